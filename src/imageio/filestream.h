@@ -1,0 +1,40 @@
+#pragma once
+
+#include "imageio/bytestream.h"
+
+#include <cstdint>
+#include <string>
+
+namespace trelvan {
+
+// Reads a file through its descriptor. The size is taken when it opens, so
+// remaining() lets readers refuse claims larger than the file.
+class FileSource final : public ByteSource
+{
+public:
+    explicit FileSource(const std::string &path); // throws IOError
+    ~FileSource() override;
+    FileSource(const FileSource &) = delete;
+    FileSource &operator=(const FileSource &) = delete;
+
+    std::size_t read(void *buffer, std::size_t size) override;
+    std::uint64_t remaining() const override;
+
+private:
+    int mFd = -1;
+    std::uint64_t mSize = 0;
+    std::uint64_t mPos = 0;
+};
+
+// Writes to an open descriptor that it does not own; every error throws IOError.
+class FdSink final : public ByteSink
+{
+public:
+    explicit FdSink(int fd) : mFd(fd) {}
+    void write(const void *data, std::size_t size) override;
+
+private:
+    int mFd;
+};
+
+} // namespace trelvan

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace trelvan {
+
+// One pixel: 0xAARRGGBB.
+using Pixel = std::uint32_t;
+
+constexpr Pixel kOpaque = 0xFF000000u;
+
+constexpr int redOf(Pixel p) { return (p >> 16) & 0xFF; }
+constexpr int greenOf(Pixel p) { return (p >> 8) & 0xFF; }
+constexpr int blueOf(Pixel p) { return p & 0xFF; }
+constexpr Pixel opaqueRgb(int r, int g, int b)
+{
+    return kOpaque | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
+}
+
+// A plain raster: width, height and row-major pixels, row 0 at the top.
+// A default-constructed image is "null": it has no pixels and 0 × 0 size.
+class Image
+{
+public:
+    Image() = default;
+    Image(int width, int height, Pixel fill = 0);
+
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    bool isNull() const { return mWidth <= 0 || mHeight <= 0; }
+    std::size_t pixelCount() const { return mPixels.size(); }
+
+    Pixel pixel(int x, int y) const { return mPixels[index(x, y)]; }
+    void setPixel(int x, int y, Pixel p) { mPixels[index(x, y)] = p; }
+
+    Pixel *row(int y) { return mPixels.data() + index(0, y); }
+    const Pixel *row(int y) const { return mPixels.data() + index(0, y); }
+    Pixel *data() { return mPixels.data(); }
+    const Pixel *data() const { return mPixels.data(); }
+
+    void fill(Pixel p);
+
+    bool operator==(const Image &other) const = default;
+
+private:
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(mWidth) + std::size_t(x); }
+
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<Pixel> mPixels;
+};
+
+} // namespace trelvan

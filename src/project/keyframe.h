@@ -1,0 +1,82 @@
+#pragma once
+
+#include "imageio/image.h"
+#include "project/point.h"
+#include "project/trelvanrsrc.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace trelvan {
+
+class DataInput;
+class DataOutput;
+
+// The dialog background colour used for thumbnail bevels when the caller has
+// no desktop to ask.
+inline constexpr Pixel kDefaultControlColor = 0xFFD4D0C8u;
+
+// Rendering methods of a segment.
+enum Method : std::int32_t { kMethodMorph = 0, kMethodWarpFrom = 1, kMethodWarpTo = 2 };
+
+// One stop of the morph: a source image placed into the output rectangle, the
+// position of every control point on it, and the settings of the segment that
+// follows it.
+//
+// Images are immutable and shared: a copy of a key frame (or of a whole
+// project, for a rendering run) shares the pixel buffer, and a key frame only
+// ever replaces its image wholesale, so every key frame still behaves as the
+// owner of its own copy.
+class KeyFrame
+{
+public:
+    KeyFrame(int width, int height);
+
+    std::int32_t method = kMethodMorph;
+    std::int32_t nFrame = 10;
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    std::int32_t dmy1 = 0;
+    std::int32_t dmy2 = 0;
+    std::int32_t dmy3 = 0;
+    std::array<Point, TrelvanRSRC::kMaxpoint> point{};
+
+    std::int32_t rate = 1000;
+    std::int32_t maxOffsetX = 0;
+    std::int32_t maxOffsetY = 0;
+    std::shared_ptr<const Image> img;
+    std::shared_ptr<const Image> catImg;
+
+    bool hasImage() const { return img != nullptr; }
+
+    void updateRate(int width, int height);
+    void updateOffset(int width, int height);
+    // Rebuilds the strip thumbnail; `controlColor` is the desktop's dialog
+    // background, used for the sunken border.
+    void updateCatalog(int width, int height, Pixel controlColor);
+    void deletePoint(int i);
+    void copyFrom(const KeyFrame &source, int width, int height, Pixel controlColor);
+    // Takes `image` as the source image and centres it (paste, import).
+    void setImage(const Image &image, int width, int height, Pixel controlColor);
+    void setImage(std::shared_ptr<const Image> image, int width, int height, Pixel controlColor);
+    void clearImage();
+
+    // The placed image drawn at `zoom` onto `surface` with its top-left at the
+    // surface origin: the scaled source image cut at the offsets, or white
+    // (width × zoom by height × zoom) without an image.
+    void drawImage(Image &surface, int zoom, int width, int height) const;
+    // The placed image at zoom 1 in an image of exactly the output size: the
+    // renderer's input. Pixels the image leaves uncovered are white, and
+    // transparent pixels are shown over white.
+    Image placedImage(int width, int height) const;
+
+    void read(DataInput &in, int nPoint, int width, int height, Pixel controlColor);
+    void write(DataOutput &out, int nPoint) const;
+
+    // Size of the scaled source image at zoom 1.
+    std::int64_t scaledWidth() const;
+    std::int64_t scaledHeight() const;
+};
+
+} // namespace trelvan

@@ -1,0 +1,41 @@
+#include "project/projectfile.h"
+
+#include "imageio/datastream.h"
+#include "imageio/filestream.h"
+#include "imageio/safefile.h"
+
+namespace trelvan {
+
+std::string fileNameOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::unique_ptr<Workset> readProjectFile(const std::string &path, Pixel controlColor)
+{
+    FileSource source(path);
+    DataInput in(source);
+    auto ws = std::make_unique<Workset>(controlColor);
+    ws->read(in);
+    ws->fileName = fileNameOf(path);
+    ws->pathName = path;
+    ws->isUpdate = false;
+    return ws;
+}
+
+void writeProjectFile(Workset &ws, const std::string &path)
+{
+    const bool wasUpdated = ws.isUpdate;
+    try {
+        writeFileAtomically(path, [&ws](ByteSink &sink) {
+            DataOutput out(sink);
+            ws.write(out);
+        });
+    } catch (...) {
+        ws.isUpdate = wasUpdated;
+        throw;
+    }
+}
+
+} // namespace trelvan

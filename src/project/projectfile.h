@@ -1,0 +1,31 @@
+#pragma once
+
+#include "imageio/ioerror.h"
+#include "project/workset.h"
+
+#include <memory>
+#include <string>
+
+namespace trelvan {
+
+// The file holds another version of the project format.
+class OldVersionError : public IOError
+{
+public:
+    OldVersionError() : IOError("old version") {}
+};
+
+// Reads the project file at `path`. Throws IOError (or OldVersionError).
+// The result has isUpdate false, fileName the file's own name and pathName `path`.
+std::unique_ptr<Workset> readProjectFile(const std::string &path,
+                                         Pixel controlColor = kDefaultControlColor);
+
+// Writes `ws` to `path` without ever leaving a broken file there: the old file
+// is replaced only once the whole project was written. Throws IOError; on
+// success isUpdate is cleared.
+void writeProjectFile(Workset &ws, const std::string &path);
+
+// The last component of a path (the file's own name).
+std::string fileNameOf(const std::string &path);
+
+} // namespace trelvan

@@ -1,0 +1,219 @@
+#include "project/workset.h"
+
+#include "imageio/datastream.h"
+#include "imageio/ioerror.h"
+#include "project/projectfile.h"
+
+#include <atomic>
+#include <iostream>
+
+namespace trelvan {
+
+using namespace TrelvanRSRC;
+
+Workset::Workset(Pixel controlColor)
+    : kf(std::size_t(kMaxKFrame)), controlColor(controlColor)
+{
+    static std::atomic<std::uint64_t> counter{0};
+    serial = ++counter;
+}
+
+KeyFrame &Workset::ensureSlot(int k)
+{
+    auto &slot = kf[std::size_t(k)];
+    if (!slot)
+        slot.emplace(width, height);
+    return *slot;
+}
+
+void Workset::init(int w, int h)
+{
+    width = w;
+    height = h;
+    nPoint = 4;
+    nBound = 4;
+    nKFrame = 2;
+    const std::int32_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    for (int b = 0; b < 4; ++b) {
+        baund1[b] = ends[b][0];
+        baund2[b] = ends[b][1];
+    }
+    kf[0].emplace(w, h);
+    kf[1].emplace(w, h);
+}
+
+void Workset::deletePoint(int i)
+{
+    if (i < 0 || i >= nPoint)
+        return;
+    for (int b = 0; b < nBound;) {
+        if (baund1[b] == i || baund2[b] == i)
+            deleteBound(b);
+        else
+            ++b;
+    }
+    for (int b = 0; b < nBound; ++b) {
+        if (baund1[b] > i)
+            --baund1[b];
+        if (baund2[b] > i)
+            --baund2[b];
+    }
+    for (int k = 0; k < nKFrame; ++k)
+        frame(k).deletePoint(i);
+    --nPoint;
+}
+
+void Workset::deleteBound(int b)
+{
+    if (b < 0 || b >= nBound)
+        return;
+    for (int j = b + 1; j < nBound; ++j) {
+        baund1[j - 1] = baund1[j];
+        baund2[j - 1] = baund2[j];
+    }
+    --nBound;
+    isUpdate = true;
+}
+
+bool Workset::insertKeyFrame(int at)
+{
+    if (!canInsertKeyFrame() || at < 0 || at > nKFrame)
+        return false;
+    ensureSlot(nKFrame);
+    for (int j = nKFrame - 1; j >= at; --j)
+        frame(j + 1).copyFrom(frame(j), width, height, controlColor);
+
+    KeyFrame &inserted = frame(at);
+    if (at == nKFrame) {
+        for (int i = 0; i < nPoint; ++i)
+            inserted.point[i] = frame(at - 1).point[i];
+    } else if (at > 0) {
+        const KeyFrame &left = frame(at - 1);
+        const KeyFrame &right = frame(at + 1);
+        for (int i = 0; i < nPoint; ++i) {
+            // Integer midpoint, truncating toward zero as the C++ division does.
+            inserted.point[i].x = std::int32_t((std::int64_t(left.point[i].x) + right.point[i].x) / 2);
+            inserted.point[i].y = std::int32_t((std::int64_t(left.point[i].y) + right.point[i].y) / 2);
+        }
+    }
+    inserted.clearImage();
+    inserted.updateRate(width, height);
+    ++nKFrame;
+    isUpdate = true;
+    return true;
+}
+
+void Workset::deleteKeyFrame(int at)
+{
+    if (at < 0 || at >= nKFrame)
+        return;
+    for (int j = at; j <= nKFrame - 2; ++j)
+        frame(j).copyFrom(frame(j + 1), width, height, controlColor);
+    --nKFrame;
+    isUpdate = true;
+}
+
+int Workset::addPoint(Point p)
+{
+    if (!canAddPoint())
+        return -1;
+    for (int k = 0; k < nKFrame; ++k)
+        frame(k).point[nPoint] = p;
+    return nPoint++;
+}
+
+int Workset::addBound(int i, int j)
+{
+    if (!canAddBound() || i == j || i < 0 || j < 0 || i >= nPoint || j >= nPoint)
+        return -1;
+    for (int b = 0; b < nBound; ++b) {
+        if ((baund1[b] == i && baund2[b] == j) || (baund1[b] == j && baund2[b] == i))
+            return -1;
+    }
+    baund1[nBound] = i;
+    baund2[nBound] = j;
+    return nBound++;
+}
+
+bool Workset::isBoundaryPoint(int i) const
+{
+    for (int b = 0; b < nBound; ++b) {
+        if (baund1[b] == i || baund2[b] == i)
+            return true;
+    }
+    return false;
+}
+
+void Workset::setImage(int k, const Image &image)
+{
+    frame(k).setImage(image, width, height, controlColor);
+    isUpdate = true;
+}
+
+void Workset::read(DataInput &in)
+{
+    const std::string ver = in.readUTF();
+    if (ver != version) {
+        std::cout << "ERROR:Data is old version!" << std::endl;
+        throw OldVersionError();
+    }
+    const std::int32_t np = in.readInt();
+    const std::int32_t nb = in.readInt();
+    const std::int32_t nk = in.readInt();
+    const std::int32_t w = in.readInt();
+    const std::int32_t h = in.readInt();
+    if (np < 4 || np > kMaxpoint)
+        throw IOError("point count out of range");
+    if (nb < 0 || nb > kMaxBound)
+        throw IOError("boundary count out of range");
+    if (nk < 2 || nk > kMaxKFrame)
+        throw IOError("key frame count out of range");
+    if (w <= 0 || h <= 0 || w > kMaxOutputSide || h > kMaxOutputSide)
+        throw IOError("output size out of range");
+    nPoint = np;
+    nBound = nb;
+    width = w;
+    height = h;
+    dmy1 = in.readInt();
+    dmy2 = in.readInt();
+    dmy3 = in.readInt();
+    dmy4 = in.readInt();
+    dmy5 = in.readInt();
+    dmy6 = in.readInt();
+    for (int b = 0; b < nBound; ++b) {
+        baund1[b] = in.readInt();
+        baund2[b] = in.readInt();
+        if (baund1[b] < 0 || baund1[b] >= nPoint || baund2[b] < 0 || baund2[b] >= nPoint)
+            throw IOError("boundary end out of range");
+    }
+    for (int k = 0; k < nk; ++k) {
+        KeyFrame &f = kf[std::size_t(k)].emplace(width, height);
+        f.read(in, nPoint, width, height, controlColor);
+        if (k < nk - 1 && f.nFrame < 1)
+            throw IOError("frame count below 1");
+        nKFrame = k + 1;
+    }
+    isUpdate = false;
+}
+
+void Workset::write(DataOutput &out)
+{
+    out.writeUTF(version);
+    out.writeInt(nPoint);
+    out.writeInt(nBound);
+    out.writeInt(nKFrame);
+    out.writeInt(width);
+    out.writeInt(height);
+    for (std::int32_t v : {dmy1, dmy2, dmy3, dmy4, dmy5, dmy6})
+        out.writeInt(v);
+    for (int b = 0; b < nBound; ++b) {
+        out.writeInt(baund1[b]);
+        out.writeInt(baund2[b]);
+    }
+    for (int k = 0; k < nKFrame; ++k)
+        frame(k).write(out, nPoint);
+    out.flush();
+    isUpdate = false;
+}
+
+} // namespace trelvan

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "project/keyframe.h"
+#include "project/trelvanrsrc.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvan {
+
+class DataInput;
+class DataOutput;
+
+// The morph project: output size, control points, boundary lines joining
+// pairs of points, and the ordered key frames. Capacities are fixed; slots
+// beyond the counts keep whatever they held.
+class Workset
+{
+public:
+    // `controlColor` is the desktop's dialog background, used to draw the
+    // key frame thumbnails' borders.
+    explicit Workset(Pixel controlColor = kDefaultControlColor);
+
+    std::int32_t nPoint = 0;
+    std::int32_t nBound = 0;
+    std::int32_t nKFrame = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t dmy1 = 0, dmy2 = 0, dmy3 = 0, dmy4 = 0, dmy5 = 0, dmy6 = 0;
+    std::array<std::int32_t, TrelvanRSRC::kMaxBound> baund1{};
+    std::array<std::int32_t, TrelvanRSRC::kMaxBound> baund2{};
+    // Key frame slots 0 .. kMaxKFrame-1; slots 0 .. nKFrame-1 are in use.
+    std::vector<std::optional<KeyFrame>> kf;
+
+    std::string fileName = "untitled.tvl";
+    std::optional<std::string> pathName;
+    bool isUpdate = false;
+    Pixel controlColor;
+    // Unique per project made in this process: tells projects apart where an
+    // address alone could be reused (undo snapshots).
+    std::uint64_t serial;
+
+    KeyFrame &frame(int k) { return *kf[std::size_t(k)]; }
+    const KeyFrame &frame(int k) const { return *kf[std::size_t(k)]; }
+
+    void init(int width, int height);
+
+    void deletePoint(int i);
+    void deleteBound(int b);
+    // Refuse (and change nothing) when the capacity is reached.
+    [[nodiscard]] bool insertKeyFrame(int at);
+    void deleteKeyFrame(int at);
+
+    // Editing helpers that keep the model's rules: a new point takes index
+    // nPoint at the same position in every key frame; a boundary joins two
+    // different existing points and no pair twice. They answer the new index,
+    // or -1 when refused (capacity reached, or the boundary is not allowed).
+    int addPoint(Point p);
+    int addBound(int i, int j);
+    bool canAddPoint() const { return nPoint < TrelvanRSRC::kMaxpoint; }
+    bool canAddBound() const { return nBound < TrelvanRSRC::kMaxBound; }
+    bool canInsertKeyFrame() const { return nKFrame < TrelvanRSRC::kMaxKFrame; }
+
+    // Whether point i is the end of any boundary in use.
+    bool isBoundaryPoint(int i) const;
+
+    // Loads `image` into key frame k and marks the project changed.
+    void setImage(int k, const Image &image);
+
+    // Reads a whole project into this (new, empty) Workset. Throws IOError for
+    // data that is cut short or that the model cannot hold, and
+    // OldVersionError (after printing "ERROR:Data is old version!") for
+    // another version text.
+    void read(DataInput &in);
+    // Writes the whole project; clears isUpdate once the bytes are out.
+    void write(DataOutput &out);
+
+private:
+    KeyFrame &ensureSlot(int k);
+};
+
+} // namespace trelvan

@@ -1,0 +1,323 @@
+#include "project/projectfile.h"
+
+#include "imageio/datastream.h"
+#include "imageio/safefile.h"
+#include "project/imageserializer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace trelvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytesOf(Workset &ws)
+{
+    VectorSink sink;
+    DataOutput out(sink);
+    ws.write(out);
+    return sink.bytes;
+}
+
+void readBytes(Workset &ws, const std::vector<std::uint8_t> &bytes)
+{
+    MemorySource src(bytes);
+    DataInput in(src);
+    ws.read(in);
+}
+
+std::vector<std::uint8_t> be(std::initializer_list<std::int32_t> values)
+{
+    std::vector<std::uint8_t> out;
+    for (std::int32_t v : values) {
+        const auto u = std::uint32_t(v);
+        out.insert(out.end(), {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8),
+                               std::uint8_t(u)});
+    }
+    return out;
+}
+
+void append(std::vector<std::uint8_t> &to, const std::vector<std::uint8_t> &more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+std::vector<std::uint8_t> readFile(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        path = fs::temp_directory_path() / ("trelvan-test-" + std::to_string(::getpid()) + "-"
+                                            + std::to_string(counter++));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+
+private:
+    static inline int counter = 0;
+};
+
+// A project with images, free points, an extra boundary and reserved values.
+Workset sampleProject()
+{
+    Workset ws;
+    ws.init(64, 48);
+    (void)ws.insertKeyFrame(1);
+    ws.addPoint({10, 20});
+    ws.addPoint({30, 40});
+    ws.addBound(4, 5);
+    ws.dmy3 = -7;
+    ws.frame(0).dmy2 = 123456;
+    ws.frame(1).method = 2;
+    ws.frame(1).nFrame = 3;
+    ws.frame(2).point[5] = {-5, 70};
+    Image a(80, 50);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 80; ++x)
+            a.setPixel(x, y, 0x00000000u | std::uint32_t(x * 3) << 16 | std::uint32_t(y * 5) << 8 | 0x42);
+    ws.setImage(0, a);
+    ws.setImage(2, Image(10, 10, 0xFFFFFFFF));
+    ws.frame(0).offsetX = 3; // not recentred on reading
+    return ws;
+}
+
+TEST(ProjectFile, NewProjectIs210BytesExactly)
+{
+    Workset ws;
+    ws.init(320, 240);
+    ws.isUpdate = true;
+    std::vector<std::uint8_t> expected = {0x00, 0x04, 0x33, 0x2E, 0x30, 0x30};
+    append(expected, be({4, 4, 2, 320, 240, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 0}));
+    for (int k = 0; k < 2; ++k)
+        append(expected, be({0, 10, 0, 0, 0, 0, 0, 0, 0, 320, 0, 320, 240, 0, 240, 0}));
+    ASSERT_EQ(expected.size(), 210u);
+    EXPECT_EQ(bytesOf(ws), expected);
+    EXPECT_FALSE(ws.isUpdate);
+}
+
+TEST(ProjectFile, ImageBlockIsRawRgb)
+{
+    Image img(2, 1);
+    img.setPixel(0, 0, 0x12FF0000);
+    img.setPixel(1, 0, 0x000000FF);
+    VectorSink sink;
+    DataOutput out(sink);
+    ImageSerializer::write(out, &img);
+    out.flush();
+    std::vector<std::uint8_t> expected = be({2, 1});
+    append(expected, {0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF});
+    EXPECT_EQ(sink.bytes, expected);
+
+    MemorySource src(sink.bytes);
+    DataInput in(src);
+    auto back = ImageSerializer::read(in);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(back->pixel(1, 0), 0xFF0000FFu);
+}
+
+TEST(ProjectFile, WriteReadRoundTrip)
+{
+    Workset ws = sampleProject();
+    const auto bytes = bytesOf(ws);
+    const std::size_t expectedSize = 50 + 8 * 5 + 3 * (32 + 8 * 6) + (4 + 80 * 50 * 3) + (4 + 10 * 10 * 3);
+    EXPECT_EQ(bytes.size(), expectedSize);
+
+    Workset back;
+    readBytes(back, bytes);
+    EXPECT_EQ(back.nPoint, ws.nPoint);
+    EXPECT_EQ(back.nBound, ws.nBound);
+    EXPECT_EQ(back.nKFrame, ws.nKFrame);
+    EXPECT_EQ(back.width, 64);
+    EXPECT_EQ(back.dmy3, -7);
+    for (int b = 0; b < ws.nBound; ++b) {
+        EXPECT_EQ(back.baund1[b], ws.baund1[b]);
+        EXPECT_EQ(back.baund2[b], ws.baund2[b]);
+    }
+    for (int k = 0; k < ws.nKFrame; ++k) {
+        const KeyFrame &a = ws.frame(k);
+        const KeyFrame &b = back.frame(k);
+        EXPECT_EQ(b.method, a.method);
+        EXPECT_EQ(b.nFrame, a.nFrame);
+        EXPECT_EQ(b.offsetX, a.offsetX);
+        EXPECT_EQ(b.offsetY, a.offsetY);
+        EXPECT_EQ(b.dmy2, a.dmy2);
+        EXPECT_EQ(b.rate, a.rate);
+        for (int i = 0; i < ws.nPoint; ++i)
+            EXPECT_EQ(b.point[i], a.point[i]);
+        ASSERT_EQ(b.hasImage(), a.hasImage());
+        if (a.hasImage()) {
+            ASSERT_EQ(b.img->width(), a.img->width());
+            for (std::size_t i = 0; i < a.img->pixelCount(); ++i)
+                ASSERT_EQ(b.img->data()[i], a.img->data()[i] | 0xFF000000u);
+            EXPECT_NE(b.catImg, nullptr);
+        }
+    }
+    EXPECT_EQ(bytesOf(back), bytes);
+}
+
+TEST(ProjectFile, EveryTruncationFailsCleanly)
+{
+    Workset ws = sampleProject();
+    const auto bytes = bytesOf(ws);
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        Workset back;
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(readBytes(back, cut), IOError) << "cut at " << n;
+    }
+}
+
+TEST(ProjectFile, RefusesWhatTheModelCannotHold)
+{
+    Workset ws;
+    ws.init(320, 240);
+    const auto good = bytesOf(ws);
+    auto patched = [&](std::size_t offset, std::int32_t value) {
+        auto b = good;
+        const auto v = be({value});
+        std::copy(v.begin(), v.end(), b.begin() + std::ptrdiff_t(offset));
+        return b;
+    };
+    const std::size_t kf0 = 50 + 32; // first key frame record
+    const std::size_t kf1 = kf0 + 28 + 32 + 4;
+    struct Case { const char *what; std::size_t offset; std::int32_t value; };
+    const Case cases[] = {
+        {"3 points", 6, 3},          {"negative points", 6, -1},   {"1025 points", 6, 1025},
+        {"negative bounds", 10, -1}, {"1025 bounds", 10, 1025},     {"1 key frame", 14, 1},
+        {"129 key frames", 14, 129}, {"width 0", 18, 0},           {"height -5", 22, -5},
+        {"huge width", 18, 100000},  {"boundary end -1", 50, -1},  {"boundary end 4", 54, 4},
+        {"nFrame 0", kf0 + 4, 0},    {"image width -1", kf0 + 28 + 32, -1},
+    };
+    for (const Case &c : cases) {
+        Workset back;
+        EXPECT_THROW(readBytes(back, patched(c.offset, c.value)), IOError) << c.what;
+    }
+    // The last key frame's frame count takes part in no rendering.
+    Workset back;
+    EXPECT_NO_THROW(readBytes(back, patched(kf1 + 4, 0)));
+}
+
+TEST(ProjectFile, HugeImageClaimFailsWithoutAllocating)
+{
+    Workset ws;
+    ws.init(320, 240);
+    auto bytes = bytesOf(ws);
+    bytes.resize(bytes.size() - 4);
+    append(bytes, be({100000, 100000, 0, 0}));
+    Workset back;
+    EXPECT_THROW(readBytes(back, bytes), IOError);
+}
+
+TEST(ProjectFile, OtherVersionTextIsRefused)
+{
+    Workset ws;
+    ws.init(320, 240);
+    auto bytes = bytesOf(ws);
+    bytes[2] = '2';
+    Workset back;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(readBytes(back, bytes), OldVersionError);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR:Data is old version!\n");
+    EXPECT_EQ(back.nKFrame, 0);
+
+    bytes[2] = 0xC0; // not modified UTF-8
+    Workset back2;
+    EXPECT_THROW(readBytes(back2, bytes), IOError);
+}
+
+TEST(ProjectFile, FileRoundTripSetsNamesAndFlags)
+{
+    TempDir dir;
+    Workset ws = sampleProject();
+    ws.isUpdate = true;
+    const std::string path = (dir.path / "dance.tvl3").string();
+    writeProjectFile(ws, path);
+    EXPECT_FALSE(ws.isUpdate);
+    auto back = readProjectFile(path);
+    EXPECT_EQ(back->fileName, "dance.tvl3");
+    EXPECT_EQ(back->pathName, path);
+    EXPECT_FALSE(back->isUpdate);
+    EXPECT_EQ(bytesOf(*back), bytesOf(ws));
+    EXPECT_THROW(readProjectFile((dir.path / "missing.tvl3").string()), IOError);
+    EXPECT_THROW(readProjectFile(dir.path.string()), IOError);
+}
+
+class FailedSave : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Workset small;
+        small.init(320, 240);
+        path = (dir.path / "keep.tvl3").string();
+        writeProjectFile(small, path);
+        before = readFile(path);
+        ASSERT_EQ(before.size(), 210u);
+    }
+    void expectOldFileIntact()
+    {
+        EXPECT_EQ(readFile(path), before);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir.path))
+            ++entries;
+        EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+    }
+    TempDir dir;
+    std::string path;
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(FailedSave, DiskFullPartWayKeepsOldFile)
+{
+    // The file size limit makes write() fail with EFBIG part-way through,
+    // as a full disk would.
+    Workset big = sampleProject();
+    big.setImage(1, Image(600, 600, 0xFF00FF00));
+    big.isUpdate = true;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 100 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    EXPECT_THROW(writeProjectFile(big, path), IOError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(big.isUpdate);
+    expectOldFileIntact();
+}
+
+TEST_F(FailedSave, WriterErrorKeepsOldFile)
+{
+    EXPECT_THROW(writeFileAtomically(path,
+                                     [](ByteSink &sink) {
+                                         sink.write("partial", 7);
+                                         throw IOError("injected");
+                                     }),
+                 IOError);
+    expectOldFileIntact();
+}
+
+TEST_F(FailedSave, MissingDirectoryFailsCleanly)
+{
+    Workset ws;
+    ws.init(10, 10);
+    EXPECT_THROW(writeProjectFile(ws, (dir.path / "no" / "such.tvl3").string()), IOError);
+    EXPECT_THROW(writeProjectFile(ws, dir.path.string()), IOError);
+    expectOldFileIntact();
+}
+
+} // namespace
+} // namespace trelvan

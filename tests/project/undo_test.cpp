@@ -1,0 +1,99 @@
+#include "project/undo.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvan {
+namespace {
+
+Workset project()
+{
+    Workset ws;
+    ws.init(320, 240);
+    for (int i = 0; i < 4; ++i)
+        ws.addPoint({10 + i, 20 + i});
+    ws.frame(1).point[6] = {100, 120};
+    ws.addBound(4, 6);
+    ws.addBound(6, 7);
+    ws.addBound(5, 7);
+    return ws;
+}
+
+TEST(Undo, AddPointThenUndo)
+{
+    Workset ws = project();
+    Undo undo;
+    EXPECT_FALSE(undo.isUndoEnable());
+    undo.saveForUndo(ws);
+    EXPECT_TRUE(undo.isUndoEnable());
+    ws.addPoint({1, 2});
+    EXPECT_TRUE(undo.doUndo(ws));
+    EXPECT_EQ(ws.nPoint, 8);
+    EXPECT_FALSE(undo.isUndoEnable());
+    EXPECT_FALSE(undo.doUndo(ws)); // a second undo does nothing
+}
+
+TEST(Undo, DeletePointThenUndoRestoresPointAndBoundaries)
+{
+    Workset ws = project();
+    const Workset before = ws;
+    Undo undo;
+    undo.saveForUndo(ws);
+    ws.deletePoint(6);
+    ASSERT_EQ(ws.nBound, 5);
+    ASSERT_TRUE(undo.doUndo(ws));
+    EXPECT_EQ(ws.nPoint, before.nPoint);
+    EXPECT_EQ(ws.nBound, before.nBound);
+    for (int b = 0; b < ws.nBound; ++b) {
+        EXPECT_EQ(ws.baund1[b], before.baund1[b]) << b;
+        EXPECT_EQ(ws.baund2[b], before.baund2[b]) << b;
+    }
+    for (int k = 0; k < ws.nKFrame; ++k)
+        for (int i = 0; i < ws.nPoint; ++i)
+            EXPECT_EQ(ws.frame(k).point[i], before.frame(k).point[i]);
+    EXPECT_EQ(ws.frame(1).point[6], (Point{100, 120}));
+}
+
+TEST(Undo, RestoresOffsetsMethodAndFrameCountButNotImages)
+{
+    Workset ws = project();
+    ws.setImage(0, Image(400, 300, 0xFF000000));
+    Undo undo;
+    undo.saveForUndo(ws);
+    ws.frame(0).offsetX = 0;
+    ws.frame(0).method = 2;
+    ws.frame(0).nFrame = 55;
+    ws.setImage(1, Image(320, 240, 0xFF123456));
+    ASSERT_TRUE(undo.doUndo(ws));
+    EXPECT_EQ(ws.frame(0).offsetX, 40);
+    EXPECT_EQ(ws.frame(0).method, 0);
+    EXPECT_EQ(ws.frame(0).nFrame, 10);
+    EXPECT_TRUE(ws.frame(1).hasImage());
+}
+
+TEST(Undo, SnapshotIsNeverRestoredIntoAnotherProject)
+{
+    auto first = std::make_unique<Workset>(project());
+    Undo undo;
+    undo.saveForUndo(*first);
+    first.reset();
+    Workset other;
+    other.init(10, 10);
+    EXPECT_FALSE(undo.doUndo(other));
+    EXPECT_EQ(other.nPoint, 4);
+    EXPECT_EQ(other.width, 10);
+    EXPECT_FALSE(undo.isUndoEnable());
+}
+
+TEST(Undo, AfterKeyFrameInsertRestoresByIndex)
+{
+    Workset ws = project();
+    Undo undo;
+    undo.saveForUndo(ws);
+    ASSERT_TRUE(ws.insertKeyFrame(0));
+    ASSERT_TRUE(undo.doUndo(ws));
+    EXPECT_EQ(ws.nKFrame, 2);
+    EXPECT_EQ(ws.frame(1).point[6], (Point{100, 120}));
+}
+
+} // namespace
+} // namespace trelvan
