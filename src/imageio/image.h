@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace trelvan {
@@ -19,6 +21,29 @@ constexpr Pixel opaqueRgb(int r, int g, int b)
     return kOpaque | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
 }
 
+// Leaves pixels uninitialised on allocation, so that images about to be
+// overwritten whole are not written twice.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // A plain raster: width, height and row-major pixels, row 0 at the top.
 // A default-constructed image is "null": it has no pixels and 0 × 0 size.
 class Image
@@ -26,6 +51,8 @@ class Image
 public:
     Image() = default;
     Image(int width, int height, Pixel fill = 0);
+    // An image whose pixels the caller overwrites before reading any.
+    static Image uninitialized(int width, int height);
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
@@ -49,7 +76,7 @@ private:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::vector<Pixel> mPixels;
+    std::vector<Pixel, DefaultInitAllocator<Pixel>> mPixels;
 };
 
 } // namespace trelvan

@@ -19,7 +19,7 @@ std::shared_ptr<const Image> ImageSerializer::read(DataInput &in)
     if (bytes > in.remaining())
         throw IOError("image block larger than the data left");
 
-    auto image = std::make_shared<Image>(width, height);
+    auto image = std::make_shared<Image>(Image::uninitialized(width, height));
     std::vector<std::uint8_t> rgb(std::size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         in.readFully(rgb.data(), rgb.size());
