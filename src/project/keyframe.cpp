@@ -113,11 +113,20 @@ void KeyFrame::updateCatalog(int width, int height, Pixel controlColor)
     const int th = std::max(1, int(ih * s));
     Image thumb = scaleImage(*img, tw, th);
 
-    const int rx = int(double((std::int64_t(offsetX) * 1000) / rate) * s);
-    const int ry = int(double((std::int64_t(offsetY) * 1000) / rate) * s);
-    const int rw = int(double((std::int64_t(width) * 1000) / rate) * s);
-    const int rh = int(double((std::int64_t(height) * 1000) / rate) * s);
-    drawOutline(thumb, rx + 1, ry + 1, rx + rw - 2, ry + rh - 2, kYellow);
+    // The output rectangle in thumbnail pixels. Offsets read from a file can
+    // put it far outside the int range (|offset| * 64 for a 1-pixel-wide
+    // output), so it is computed in 64 bits and cut to the thumbnail.
+    auto toThumb = [&](std::int32_t v) {
+        return std::int64_t(double((std::int64_t(v) * 1000) / rate) * s);
+    };
+    const std::int64_t rx = toThumb(offsetX);
+    const std::int64_t ry = toThumb(offsetY);
+    const std::int64_t rw = toThumb(width);
+    const std::int64_t rh = toThumb(height);
+    auto pullIn = [](std::int64_t v, int size) { return int(std::clamp<std::int64_t>(v, -1, size)); };
+    // Corners just outside the thumbnail draw nothing there, as the far ones did.
+    drawOutline(thumb, pullIn(rx + 1, tw), pullIn(ry + 1, th), pullIn(rx + rw - 2, tw),
+                pullIn(ry + rh - 2, th), kYellow);
 
     const Pixel dark = darker(controlColor);
     const Pixel light = brighter(controlColor);

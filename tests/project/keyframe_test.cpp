@@ -66,6 +66,40 @@ TEST(KeyFrame, ThumbnailOutlineAndBevel)
     EXPECT_EQ(f.catImg->pixel(12, 2), 0xFF000080u);
 }
 
+TEST(KeyFrame, ThumbnailOutlineFarOutsideIsCutNotOverflowed)
+{
+    // A 1 by 1 output over a 1 by 1 image: one output pixel is 64 thumbnail
+    // pixels, so offsets read from a file reach 64 times the int range.
+    KeyFrame f(1, 1);
+    f.setImage(Image(1, 1, 0xFF000080), 1, 1, 0xFF808080);
+    for (auto [ox, oy] : {std::pair{INT32_MAX, INT32_MIN}, std::pair{INT32_MIN, INT32_MAX},
+                          std::pair{INT32_MIN, INT32_MIN}}) {
+        f.offsetX = ox;
+        f.offsetY = oy;
+        f.updateCatalog(1, 1, 0xFF808080);
+        ASSERT_NE(f.catImg, nullptr);
+        EXPECT_EQ(f.catImg->width(), 64);
+    }
+
+    // An outline whose left edge lies off the thumbnail keeps its visible
+    // part: 400 by 300 on 320 by 240 (s = 0.16), offsets (-200, 40) give
+    // rx = -32, ry = 6, rw = 51, rh = 38.
+    KeyFrame g(320, 240);
+    g.setImage(Image(400, 300, 0xFF000080), 320, 240, 0xFF808080);
+    g.offsetX = -200;
+    g.offsetY = 40;
+    g.updateCatalog(320, 240, 0xFF808080);
+    const Image &t = *g.catImg;
+    for (int x = 1; x <= 17; ++x) {
+        EXPECT_EQ(t.pixel(x, 7), kYellow) << x;
+        EXPECT_EQ(t.pixel(x, 42), kYellow) << x;
+    }
+    EXPECT_EQ(t.pixel(18, 7), 0xFF000080u);
+    for (int y = 7; y <= 42; ++y)
+        EXPECT_EQ(t.pixel(17, y), kYellow) << y;
+    EXPECT_EQ(t.pixel(1, 20), 0xFF000080u);
+}
+
 TEST(KeyFrame, ReducedThumbnailAveragesInsteadOfAliasing)
 {
     // One-pixel stripes reduce to their mean, not to whichever stripe a
