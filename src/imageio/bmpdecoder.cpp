@@ -1,0 +1,73 @@
+#include "imageio/bmpdecoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+namespace trelvan {
+
+BmpDecoder::BmpDecoder(const std::uint8_t *bytes, std::size_t size)
+{
+    decode(bytes, size);
+}
+
+void BmpDecoder::decode(const std::uint8_t *bytes, std::size_t size)
+{
+    if (size < std::size_t(bi_size)) {
+        std::cout << "[ERROR] insufficient BITMAPINFOHEADER" << std::endl;
+        return;
+    }
+    std::copy(bytes, bytes + bi_size, infoheader.bytes.begin());
+    count = bi_size;
+    loadInfoHeader();
+
+    bool decodable = true;
+    if (biSize != bi_size)
+        std::cout << "[ERROR] OS2 bmp?" << std::endl;
+    if (biBitCount != 1 && biBitCount != 4 && biBitCount != 8 && biBitCount != 24) {
+        std::cout << "[ERROR] invalid biBitCount:" << biBitCount << std::endl;
+        decodable = false;
+    }
+    if (biCompression != 0) {
+        std::cout << "[ERROR] RLE compression not supported" << std::endl;
+        decodable = false;
+    }
+    if (biWidth < 0) {
+        std::cout << "[ERROR] invalid biWidth:" << biWidth << std::endl;
+        decodable = false;
+    }
+    if (!decodable)
+        return;
+
+    // The colour table follows the header; its length is biClrUsed entries, or
+    // the full table of the depth when biClrUsed is 0.
+    std::int64_t entries = std::uint32_t(biClrUsed);
+    if (entries == 0 && biBitCount != 24)
+        entries = std::int64_t(1) << biBitCount;
+    const std::size_t left = size - count;
+    const std::int64_t tableBytes = std::min<std::int64_t>(4 * entries, std::int64_t(left));
+    fillBmpPalette(rgbquad, bytes + count, tableBytes / 4);
+    count += std::size_t(tableBytes);
+
+    const bool topDown = biHeight < 0;
+    const std::int64_t rows = std::llabs(std::int64_t(biHeight));
+    const std::int64_t rowLength = rowBytes(biWidth, biBitCount);
+    width = biWidth;
+    widthbytes = int(std::min<std::int64_t>(rowLength, std::numeric_limits<int>::max()));
+    const std::int64_t available = rowLength > 0 ? std::int64_t(size - count) / rowLength : rows;
+    height = int(std::min({rows, available, std::int64_t(std::numeric_limits<int>::max())}));
+    if (width == 0 || height == 0) {
+        image = Image(width, height);
+        return;
+    }
+
+    image = Image(width, height);
+    for (int r = 0; r < height; ++r) {
+        const int y = topDown ? r : height - 1 - r;
+        decodeBmpRow(bytes + count, width, biBitCount, rgbquad, image.row(y));
+        count += std::size_t(rowLength);
+    }
+}
+
+} // namespace trelvan
