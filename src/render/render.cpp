@@ -1,0 +1,149 @@
+#include "render/render.h"
+
+#include "project/workset.h"
+#include "render/renderprogress.h"
+#include "render/warpframe.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+namespace trelvan {
+
+namespace {
+
+constexpr std::int64_t kProgressIntervalMs = 500;
+
+std::int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// The traced source pixels of one row, for every sample offset.
+struct RowBuffers
+{
+    RowBuffers(const WarpFrame &frame, int samples)
+        : scratch(frame)
+    {
+        for (int s = 0; s < samples; ++s)
+            traced[std::size_t(s)].resize(std::size_t(frame.width));
+    }
+    MapScratch scratch;
+    std::array<std::vector<SourcePixels>, 4> traced;
+};
+
+Render::Render(const Workset &ws)
+    : mWs(ws)
+{
+}
+
+Render::~Render() = default;
+
+void colourWeights(int method, int colourPercent, int &tt1, int &tt2)
+{
+    switch (method) {
+    case kMethodMorph:
+        tt1 = colourPercent;
+        tt2 = 100 - colourPercent;
+        break;
+    case kMethodWarpFrom:
+        tt1 = 0;
+        tt2 = 100;
+        break;
+    case kMethodWarpTo:
+        tt1 = 100;
+        tt2 = 0;
+        break;
+    default:
+        tt1 = 0;
+        tt2 = 0;
+        break;
+    }
+}
+
+void Render::usePlacedImages(std::shared_ptr<const Image> first, std::shared_ptr<const Image> second)
+{
+    mGiven0 = std::move(first);
+    mGiven1 = std::move(second);
+}
+
+bool Render::doRender(int k, int quality, int t, int colourPercent, Image &result,
+                      RenderProgress *progress, std::int64_t totalFrames, std::int64_t framesDone)
+{
+    const int width = mWs.width;
+    const int height = mWs.height;
+    if (k < 0 || k + 1 >= mWs.nKFrame)
+        throw std::invalid_argument("no key frame pair at this index");
+    if (quality != 1 && quality != 2 && quality != 4)
+        throw std::invalid_argument("quality must be 1, 2 or 4");
+    if (t < 0 || t > 100 || colourPercent < 0 || colourPercent > 100)
+        throw std::invalid_argument("percentage outside 0 to 100");
+    if (result.width() != width || result.height() != height)
+        throw std::invalid_argument("result image is not of the output size");
+
+    auto placed = [&](const std::shared_ptr<const Image> &given, int frame) {
+        if (given && given->width() == width && given->height() == height)
+            return given;
+        return std::make_shared<const Image>(mWs.frame(frame).placedImage(width, height));
+    };
+    imgSrc0 = placed(mGiven0, k);
+    imgSrc1 = placed(mGiven1, k + 1);
+
+    static constexpr double kOffsets[4][2] = {{0.001, 0.001}, {0.5, 0.5}, {0.001, 0.5}, {0.5, 0.001}};
+    qualCnt = quality;
+    for (int s = 0; s < 4; ++s) {
+        qualX[std::size_t(s)] = s < quality ? kOffsets[s][0] : 0.0;
+        qualY[std::size_t(s)] = s < quality ? kOffsets[s][1] : 0.0;
+    }
+    t1 = t;
+    t2 = 100 - t;
+    colourWeights(mWs.frame(k).method, colourPercent, tt1, tt2);
+
+    const WarpFrame frame(mWs, k, t);
+    RowBuffers buffers(frame, qualCnt);
+    std::int64_t nextUpdate = 0;
+    for (int y = 0; y < height; ++y) {
+        if (progress) {
+            const std::int64_t now = nowMs();
+            if (now > nextUpdate) {
+                progress->showProgress(result, y, framesDone, totalFrames);
+                nextUpdate = now + kProgressIntervalMs;
+            }
+        }
+        renderRow(frame, y, result.row(y), buffers);
+        if (progress && progress->isCancelled())
+            return false;
+    }
+    return true;
+}
+
+void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const
+{
+    const int width = frame.width;
+    for (int s = 0; s < qualCnt; ++s) {
+        const double sy = y + qualY[std::size_t(s)];
+        const double qx = qualX[std::size_t(s)];
+        SourcePixels *traced = buffers.traced[std::size_t(s)].data();
+        for (int x = 0; x < width; ++x)
+            traced[x] = mapSample(frame, x + qx, sy, buffers.scratch);
+    }
+    const Pixel *src0 = imgSrc0->data();
+    const Pixel *src1 = imgSrc1->data();
+    for (int x = 0; x < width; ++x) {
+        int r = 0, g = 0, b = 0;
+        for (int s = 0; s < qualCnt; ++s) {
+            const SourcePixels &p = buffers.traced[std::size_t(s)][std::size_t(x)];
+            const Pixel c0 = src0[std::size_t(p.y0) * std::size_t(width) + std::size_t(p.x0)];
+            const Pixel c1 = src1[std::size_t(p.y1) * std::size_t(width) + std::size_t(p.x1)];
+            r += redOf(c0) * tt2 + redOf(c1) * tt1;
+            g += greenOf(c0) * tt2 + greenOf(c1) * tt1;
+            b += blueOf(c0) * tt2 + blueOf(c1) * tt1;
+        }
+        out[x] = opaqueRgb((r / qualCnt) / 100, (g / qualCnt) / 100, (b / qualCnt) / 100);
+    }
+}
+
+} // namespace trelvan

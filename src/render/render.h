@@ -1,0 +1,67 @@
+#pragma once
+
+#include "imageio/image.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace trelvan {
+
+class RenderProgress;
+class Workset;
+struct WarpFrame;
+
+// Computes one frame of the morph: the image at the project's output size
+// that lies t percent of the way from key frame k to key frame k+1. Every
+// output sample is traced back into both key frames' placed images by the
+// inverse-square-distance weighting of the anchors' movements, and the two
+// colours are mixed.
+//
+// A Render serves one frame and reads the project without a lock: the project
+// must not change while doRender runs.
+class Render
+{
+public:
+    explicit Render(const Workset &ws);
+    ~Render();
+
+    // Computes the frame between key frames k and k+1 (k+1 must exist) with
+    // `quality` samples per pixel (1, 2 or 4), geometry percentage t and colour
+    // percentage `colourPercent` (0 to 100) into `result`, an image of the
+    // output size. Rows are computed top to bottom; `progress` (may be null)
+    // sees the progress and may cancel after any row. Answers false when
+    // cancelled: the rows not reached keep what `result` held before.
+    // Throws std::invalid_argument for arguments outside these ranges.
+    bool doRender(int k, int quality, int t, int colourPercent, Image &result,
+                  RenderProgress *progress, std::int64_t totalFrames, std::int64_t framesDone);
+
+    // Placed images of key frames k and k+1 (output size) to use instead of
+    // drawing them anew, so that the frames of one segment share them.
+    void usePlacedImages(std::shared_ptr<const Image> first, std::shared_ptr<const Image> second);
+
+    // Samples per output pixel and their offsets from the pixel's corner, in
+    // sample order.
+    int qualCnt = 0;
+    std::array<double, 4> qualX{};
+    std::array<double, 4> qualY{};
+    // Geometry weights in percent: t1 for key frame k+1, t2 for key frame k.
+    int t1 = 0, t2 = 0;
+    // Colour weights in percent: tt1 for key frame k+1, tt2 for key frame k.
+    int tt1 = 0, tt2 = 0;
+    // Placed images of key frames k and k+1.
+    std::shared_ptr<const Image> imgSrc0, imgSrc1;
+
+private:
+    void renderRow(const WarpFrame &frame, int y, Pixel *out, struct RowBuffers &buffers) const;
+
+    const Workset &mWs;
+    std::shared_ptr<const Image> mGiven0, mGiven1;
+};
+
+// Colour weights (tt1 for key frame k+1, tt2 for key frame k) of a segment
+// rendered with `method` at colour percentage `colourPercent`. An unknown
+// method gives 0 and 0: the frame comes out black.
+void colourWeights(int method, int colourPercent, int &tt1, int &tt2);
+
+} // namespace trelvan

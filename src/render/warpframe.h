@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace trelvan {
+
+class Workset;
+
+// The anchors of one in-between frame, laid out for the mapping from an
+// output sample back to the two key frames.
+//
+// Anchors come in a fixed order: the free points in index order, then one per
+// boundary in boundary order. A free point's anchor is the same for every
+// sample; a boundary's anchor is the point of its in-between segment nearest
+// to the sample. Everything that does not depend on the sample (in-between
+// ends, differences, squared lengths) is computed once here.
+struct WarpFrame
+{
+    // Builds the anchors between key frames k and k+1 at geometry percentage t.
+    WarpFrame(const Workset &ws, int k, int t);
+
+    int width = 0;
+    int height = 0;
+
+    // Free points: in-between position p, positions p0 (key frame k) and
+    // p1 (key frame k+1).
+    int nFree = 0;
+    std::vector<double> px, py, p0x, p0y, p1x, p1y;
+
+    // Boundaries: in-between ends A and B, D = B − A and L = |D|²; the ends in
+    // key frame k (A0, B0) and k+1 (A1, B1). A boundary whose in-between ends
+    // coincide (L = 0) has no nearest-point fraction and contributes its first
+    // end, the anchor (A, A0, A1).
+    int nBound = 0;
+    std::vector<double> ax, ay, bx, by, dx, dy, len2;
+    std::vector<double> a0x, a0y, b0x, b0y, a1x, a1y, b1x, b1y;
+
+    int anchorCount() const { return nFree + nBound; }
+};
+
+// A sample traced back to one pixel of each key frame's placed image.
+struct SourcePixels
+{
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// A squared distance below this makes an anchor decide a sample alone.
+inline constexpr double kSnapDistance2 = 0.0000001;
+
+// Working memory of mapSample(), sized for one frame's anchors; one per thread.
+class MapScratch
+{
+public:
+    explicit MapScratch(const WarpFrame &frame);
+    std::vector<double> w, q0x, q0y, q1x, q1y;
+};
+
+// Traces the sample (sx, sy) back to key frames k and k+1: the weighted
+// anchor displacements, truncated toward zero and clamped to the image.
+SourcePixels mapSample(const WarpFrame &frame, double sx, double sy, MapScratch &scratch);
+
+// A traced coordinate converted to a pixel index: truncation toward zero, then
+// the clamp to at most `size` − 1 and after that to at least 0. NaN gives 0.
+inline std::int32_t toPixelIndex(double v, int size)
+{
+    const double top = double(size - 1);
+    if (v >= top)
+        return size - 1;
+    if (v > -1.0)
+        return std::int32_t(v); // truncates; (-1, 0) gives 0
+    return 0;
+}
+
+} // namespace trelvan
