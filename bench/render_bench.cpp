@@ -1,0 +1,62 @@
+// Speed of the warp and blend engine: one frame at 640 × 480, quality 4, with
+// 32 free points and 32 boundaries (the four edges and a chain of 28).
+// Reports nanoseconds per anchor evaluation (anchors × samples).
+#include "project/workset.h"
+#include "render/render.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace trelvan;
+
+std::unique_ptr<Workset> benchProject(int width, int height, int freePoints, int boundaries)
+{
+    std::mt19937 rng(42);
+    auto coord = [&](int size) { return std::uniform_int_distribution<int>(size / 10, size - size / 10)(rng); };
+    auto shift = [&] { return std::uniform_int_distribution<int>(-20, 20)(rng); };
+    auto ws = std::make_unique<Workset>();
+    ws->init(width, height);
+    for (int i = 0; i < freePoints; ++i)
+        ws->addPoint({coord(width), coord(height)});
+    // A chain of points joined by the boundaries beyond the four edges.
+    const int chain = boundaries - 4;
+    int previous = ws->addPoint({coord(width), coord(height)});
+    for (int b = 0; b < chain; ++b) {
+        const int next = ws->addPoint({coord(width), coord(height)});
+        ws->addBound(previous, next);
+        previous = next;
+    }
+    for (int i = 4; i < ws->nPoint; ++i) {
+        Point &p = ws->frame(1).point[std::size_t(i)];
+        p = {p.x + shift(), p.y + shift()};
+    }
+    std::mt19937 pixels(7);
+    for (int k = 0; k < 2; ++k) {
+        Image img(width + 40, height + 30);
+        for (std::size_t i = 0; i < img.pixelCount(); ++i)
+            img.data()[i] = 0xFF000000u | (pixels() & 0xFFFFFFu);
+        ws->setImage(k, img);
+    }
+    return ws;
+}
+
+void BM_DoRender(benchmark::State &state)
+{
+    const int width = 640, height = 480, quality = 4, freePoints = 32, boundaries = 32;
+    const auto ws = benchProject(width, height, freePoints, boundaries);
+    Image out(width, height);
+    for (auto _ : state) {
+        Render render(*ws);
+        benchmark::DoNotOptimize(render.doRender(0, quality, 50, 50, out, nullptr, 1, 0));
+    }
+    const double anchorSamples = double(width) * height * quality * (freePoints + boundaries);
+    state.counters["ns_per_anchor_sample"] = benchmark::Counter(
+        anchorSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DoRender)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+} // namespace
