@@ -4,7 +4,10 @@
 #include "render/renderprogress.h"
 #include "render/warpframe.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -103,21 +106,63 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
     colourWeights(mWs.frame(k).method, colourPercent, tt1, tt2);
 
     const WarpFrame frame(mWs, k, t);
-    RowBuffers buffers(frame, qualCnt);
     std::int64_t nextUpdate = 0;
-    for (int y = 0; y < height; ++y) {
-        if (progress) {
-            const std::int64_t now = nowMs();
-            if (now > nextUpdate) {
-                progress->showProgress(result, y, framesDone, totalFrames);
-                nextUpdate = now + kProgressIntervalMs;
-            }
+    auto showProgress = [&](int row) {
+        if (!progress)
+            return;
+        const std::int64_t now = nowMs();
+        if (now > nextUpdate) {
+            progress->showProgress(result, row, framesDone, totalFrames);
+            nextUpdate = now + kProgressIntervalMs;
         }
-        renderRow(frame, y, result.row(y), buffers);
-        if (progress && progress->isCancelled())
-            return false;
+    };
+
+    const int workers = std::max(1, std::min(threads, height));
+    if (workers == 1) {
+        RowBuffers buffers(frame, qualCnt);
+        for (int y = 0; y < height; ++y) {
+            showProgress(y);
+            renderRow(frame, y, result.row(y), buffers);
+            if (progress && progress->isCancelled())
+                return false;
+        }
+        return true;
     }
-    return true;
+
+    // Rows are handed out in order; a worker that sees a cancel stops the
+    // others from taking further rows. The calling thread reports progress
+    // up to the first row that is not yet complete.
+    std::atomic<int> nextRow{0};
+    std::atomic<bool> stop{false};
+    const std::size_t rows = std::size_t(height);
+    std::vector<std::atomic<bool>> rowDone(rows);
+    auto work = [&](bool reporter) {
+        RowBuffers buffers(frame, qualCnt);
+        int complete = 0;
+        for (;;) {
+            if (reporter) {
+                while (complete < height && rowDone[std::size_t(complete)].load(std::memory_order_acquire))
+                    ++complete;
+                showProgress(complete);
+            }
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            const int y = nextRow.fetch_add(1, std::memory_order_relaxed);
+            if (y >= height)
+                return;
+            renderRow(frame, y, result.row(y), buffers);
+            rowDone[std::size_t(y)].store(true, std::memory_order_release);
+            if (progress && progress->isCancelled())
+                stop.store(true, std::memory_order_relaxed);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < workers; ++i)
+            helpers.emplace_back(work, false);
+        work(true);
+    }
+    return !stop.load();
 }
 
 void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const

@@ -29,16 +29,24 @@ public:
     // Computes the frame between key frames k and k+1 (k+1 must exist) with
     // `quality` samples per pixel (1, 2 or 4), geometry percentage t and colour
     // percentage `colourPercent` (0 to 100) into `result`, an image of the
-    // output size. Rows are computed top to bottom; `progress` (may be null)
-    // sees the progress and may cancel after any row. Answers false when
-    // cancelled: the rows not reached keep what `result` held before.
-    // Throws std::invalid_argument for arguments outside these ranges.
+    // output size. Rows are computed top to bottom, by `threads` threads at
+    // once; `progress` (may be null) sees the progress and may cancel after
+    // any row. Answers false when cancelled: the rows not reached keep what
+    // `result` held before. Throws std::invalid_argument for arguments
+    // outside these ranges.
+    //
+    // With several threads, showProgress() is called on the calling thread
+    // with `row` the first row not yet known complete: the rows above it are
+    // finished and no longer written, the others may be being written.
     bool doRender(int k, int quality, int t, int colourPercent, Image &result,
                   RenderProgress *progress, std::int64_t totalFrames, std::int64_t framesDone);
 
     // Placed images of key frames k and k+1 (output size) to use instead of
     // drawing them anew, so that the frames of one segment share them.
     void usePlacedImages(std::shared_ptr<const Image> first, std::shared_ptr<const Image> second);
+
+    // Threads that compute rows at once (1: the calling thread alone).
+    int threads = 1;
 
     // Samples per output pixel and their offsets from the pixel's corner, in
     // sample order.

@@ -11,8 +11,9 @@ class Image;
 // of the editor, the progress bar of the command line, or nothing.
 //
 // The engine calls showProgress() from its own thread before a row, at most
-// once every 500 ms (always before row 0), and isCancelled() after every row.
-// A cancel may come from any thread: cancel() sets an atomic flag.
+// once every 500 ms (always before row 0), and isCancelled() after every row,
+// from whichever of its threads computed the row. A cancel may come from any
+// thread: cancel() sets an atomic flag.
 class RenderProgress
 {
 public:

@@ -285,3 +285,69 @@ TEST(Render, GivenPlacedImagesAreUsed)
 
 } // namespace
 } // namespace trelvan
+
+namespace trelvan {
+namespace {
+
+Image renderThreaded(const Workset &ws, int threads, int quality, int t)
+{
+    Image out(ws.width, ws.height);
+    Render render(ws);
+    render.threads = threads;
+    EXPECT_TRUE(render.doRender(0, quality, t, t, out, nullptr, 1, 0));
+    return out;
+}
+
+TEST(RenderThreads, EveryThreadCountGivesTheSamePixels)
+{
+    std::mt19937 rng(404);
+    for (int round = 0; round < 8; ++round) {
+        const auto ws = randomProject(rng, 23, 19);
+        const int t = std::uniform_int_distribution<int>(0, 100)(rng);
+        const Image expected = referenceRender(*ws, 0, 4, t, t);
+        for (int threads : {2, 3, 64})
+            EXPECT_TRUE(samePixels(expected, renderThreaded(*ws, threads, 4, t))) << threads;
+    }
+}
+
+// Cancels once a number of rows were finished, from whichever thread.
+class CancelAfterRowsShared : public RenderProgress
+{
+public:
+    explicit CancelAfterRowsShared(int rows) : rows(rows) {}
+    void showProgress(const Image &, int row, std::int64_t, std::int64_t) override
+    {
+        EXPECT_GE(row, lastRow);
+        lastRow = row;
+    }
+    bool isCancelled() const override { return ++checks >= rows; }
+
+    int rows;
+    int lastRow = 0;
+    mutable std::atomic<int> checks{0};
+};
+
+TEST(RenderThreads, CancelStopsWithinAFewRows)
+{
+    std::mt19937 rng(12);
+    const auto ws = randomProject(rng, 20, 40);
+    const Image full = referenceRender(*ws, 0, 1, 60, 60);
+    const Pixel marker = 0x12345678u;
+    Image out(20, 40, marker);
+    CancelAfterRowsShared progress(5);
+    Render render(*ws);
+    render.threads = 3;
+    EXPECT_FALSE(render.doRender(0, 1, 60, 60, out, &progress, 1, 0));
+    int computed = 0;
+    for (int y = 0; y < 40; ++y) {
+        const bool untouched = out.pixel(0, y) == marker;
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(out.pixel(x, y), untouched ? marker : full.pixel(x, y)) << x << "," << y;
+        computed += untouched ? 0 : 1;
+    }
+    EXPECT_GE(computed, 5);
+    EXPECT_LE(computed, 5 + 2);
+}
+
+} // namespace
+} // namespace trelvan
