@@ -1,0 +1,262 @@
+#include "imageio/bmpreader.h"
+#include "project/projectfile.h"
+#include "referencerender.h"
+#include "render/framesequence.h"
+#include "testprojects.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+extern char **environ;
+
+namespace trelvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TrelvanRender : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("trelvan-render-test-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program with an argument list (no shell), standard output and
+    // error going to files.
+    RunResult run(std::vector<std::string> args)
+    {
+        const std::string program = TRELVAN_BINARY_DIR "/bin/trelvan-render";
+        args.insert(args.begin(), program);
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        RunResult r;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = readText(outPath);
+        r.err = readText(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return r;
+    }
+
+    std::string saveProject(Workset &ws, const std::string &name = "project.tvl3")
+    {
+        const std::string path = (dir / name).string();
+        writeProjectFile(ws, path);
+        return path;
+    }
+
+    // Two segments of 3 and 2 steps between three key frames.
+    std::unique_ptr<Workset> smallMovie()
+    {
+        std::mt19937 rng(77);
+        auto ws = test::randomProject(rng, 21, 15);
+        while (ws->nKFrame < 3)
+            (void)ws->insertKeyFrame(ws->nKFrame);
+        ws->frame(0).nFrame = 3;
+        ws->frame(1).nFrame = 2;
+        ws->frame(0).method = kMethodMorph;
+        ws->frame(1).method = kMethodWarpTo;
+        ws->frame(2).point[4] = {3, 4};
+        ws->setImage(2, test::randomImage(rng, 30, 20));
+        return ws;
+    }
+
+    std::vector<std::string> filesIn() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(TrelvanRender, InfoDescribesTheProject)
+{
+    Workset ws;
+    ws.init(320, 240);
+    ws.setImage(1, Image(400, 300, 0xFF102030u));
+    ws.frame(0).nFrame = 4;
+    ws.addPoint({5, 6});
+    const RunResult r = run({saveProject(ws), "--info"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"width\": 320, \"height\": 240, \"points\": 5, \"boundaries\": 4, \"keyframes\": ["
+                     "{\"method\": 0, \"frames\": 4, \"offset\": [0, 0], \"image\": null}, "
+                     "{\"method\": 0, \"frames\": 10, \"offset\": [40, 30], \"image\": [400, 300]}], "
+                     "\"total_frames\": 5, \"total_frames_round_trip\": 9}\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TrelvanRender, BmpMovieEqualsTheReferenceFrameByFrame)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    const RunResult r = run({project, "-o", (dir / "clip.bmp").string(), "--quality", "4",
+                             "--round-trip", "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // One line per finished output when standard error is not a terminal.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 11);
+    const FrameSequence seq(*ws, true);
+    ASSERT_EQ(seq.total(), 11);
+    for (std::int64_t f = 0; f < seq.total(); ++f) {
+        const FrameStep step = seq.at(f);
+        const Image written = BmpReader((dir / ("clip" + std::to_string(f) + ".bmp")).string()).read();
+        EXPECT_EQ(written, referenceRender(*ws, step.segment, 4, step.percent, step.percent)) << "frame " << f;
+    }
+    EXPECT_FALSE(fs::exists(dir / "clip11.bmp"));
+}
+
+TEST_F(TrelvanRender, FrameSlicesKeepTheirSequenceNumbers)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    const RunResult r = run({project, "-o", (dir / "x.y.jpg").string(), "--frames", "2-4", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(filesIn(), (std::vector<std::string>{"project.tvl3", "x2.jpg", "x3.jpg", "x4.jpg"}));
+    const std::string jpeg = readText(dir / "x3.jpg");
+    ASSERT_GE(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+}
+
+TEST_F(TrelvanRender, FormatOptionNamesTheFiles)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    const RunResult r = run({project, "-o", (dir / ".hidden").string(), "--format", "bmp",
+                             "--frames", "0-1", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(filesIn(), (std::vector<std::string>{".hidden0.bmp", ".hidden1.bmp", "project.tvl3"}));
+}
+
+TEST_F(TrelvanRender, PreviewRendersOneFrameOfAPair)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    const std::string out = (dir / "preview.bmp").string();
+    const RunResult r = run({project, "-o", out, "--pair", "1", "--at", "37", "--quality", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(BmpReader(out).read(), referenceRender(*ws, 1, 2, 37, 37));
+}
+
+TEST_F(TrelvanRender, FailuresNameTheFileAndTheCause)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    {
+        const RunResult r = run({(dir / "missing.tvl3").string(), "--info"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("missing.tvl3"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    {
+        std::ofstream(dir / "junk.tvl3") << "not a project";
+        const RunResult r = run({(dir / "junk.tvl3").string(), "--info"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("junk.tvl3"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    {
+        const std::string out = (dir / "no-such-dir" / "clip.bmp").string();
+        const RunResult r = run({project, "-o", out, "--quiet"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("no-such-dir/clip0.bmp"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(TrelvanRender, AFailedWriteKeepsTheGoodFile)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    // A directory standing where frame 1 goes makes its write fail; frame 0's
+    // earlier good file stays as it was.
+    std::ofstream(dir / "clip0.bmp") << "good";
+    fs::create_directory(dir / "clip1.bmp");
+    const RunResult r = run({project, "-o", (dir / "clip.bmp").string(), "--frames", "1-1", "--quiet"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("clip1.bmp"), std::string::npos) << r.err;
+    EXPECT_EQ(readText(dir / "clip0.bmp"), "good");
+}
+
+TEST_F(TrelvanRender, UsageErrorsExitWithTwo)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    const std::string out = (dir / "clip.jpg").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {project},
+        {project, "-o", out, "--quality", "3"},
+        {project, "-o", out, "--quality"},
+        {project, "-o", out, "--bogus"},
+        {project, "-o", out, "--jpeg-quality", "101"},
+        {project, "-o", out, "--fps", "0"},
+        {project, "-o", out, "--frames", "4-2"},
+        {project, "-o", out, "--frames", "2-6"}, // the movie has frames 0 to 5
+        {project, "-o", out, "--pair", "2", "--at", "50"}, // key frames 0 to 2
+        {project, "-o", out, "--pair", "0"},
+        {project, "-o", out, "--pair", "0", "--at", "101"},
+        {project, "-o", (dir / "clip.png").string()},
+        {project, "-o", (dir / "clip.gif").string(), "--pair", "0", "--at", "5"},
+        {project, "-o", out, "--format", "tiff"},
+        {project, "extra", "-o", out},
+    };
+    for (const auto &args : cases) {
+        std::string joined;
+        for (const auto &a : args)
+            joined += a + " ";
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, 2) << joined << "\n" << r.err;
+        EXPECT_NE(r.err.find("trelvan-render: "), std::string::npos) << joined;
+    }
+    EXPECT_EQ(filesIn(), (std::vector<std::string>{"project.tvl3"}));
+}
+
+} // namespace
+} // namespace trelvan

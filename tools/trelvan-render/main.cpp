@@ -1,0 +1,75 @@
+// trelvan-render: renders a Trelvan project's movie or one preview frame
+// without a window. Exit status 0 on success, 1 when reading the project or
+// writing an output failed, 2 for a command line that cannot be carried out.
+#include "movierun.h"
+#include "projectinfo.h"
+#include "renderoptions.h"
+
+#include "imageio/ioerror.h"
+#include "project/projectfile.h"
+
+#include <cstdio>
+#include <iostream>
+
+using namespace trelvan;
+using namespace trelvan::cli;
+
+int main(int argc, char **argv)
+{
+    RenderOptions options;
+    try {
+        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError &e) {
+        std::cerr << "trelvan-render: " << e.what() << "\n" << "Try 'trelvan-render --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+
+    std::unique_ptr<Workset> ws;
+    try {
+        // The reader prints its own console lines (such as an old version);
+        // they stay out of the JSON on standard output.
+        std::streambuf *saved = std::cout.rdbuf(std::cerr.rdbuf());
+        try {
+            ws = readProjectFile(options.project);
+        } catch (...) {
+            std::cout.rdbuf(saved);
+            throw;
+        }
+        std::cout.rdbuf(saved);
+    } catch (const OldVersionError &) {
+        std::cerr << "trelvan-render: cannot read project " << options.project
+                  << ": not a project of this version\n";
+        return 1;
+    } catch (const IOError &e) {
+        std::string why = e.what();
+        if (why.rfind(options.project + ": ", 0) == 0)
+            why = why.substr(options.project.size() + 2);
+        std::cerr << "trelvan-render: cannot read project " << options.project << ": " << why << "\n";
+        return 1;
+    }
+
+    try {
+        if (options.info) {
+            std::cout << projectInfoJson(*ws) << std::endl;
+            return 0;
+        }
+        if (options.preview())
+            runPreview(*ws, options);
+        else
+            runMovie(*ws, options);
+    } catch (const UsageError &e) {
+        std::cerr << "trelvan-render: " << e.what() << "\n";
+        return 2;
+    } catch (const RunError &e) {
+        std::cerr << "trelvan-render: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        std::cerr << "trelvan-render: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "projectinfo.h"
+
+#include "project/workset.h"
+#include "render/framesequence.h"
+
+#include <sstream>
+
+namespace trelvan::cli {
+
+std::string projectInfoJson(const Workset &ws)
+{
+    std::ostringstream out;
+    out << "{\"width\": " << ws.width << ", \"height\": " << ws.height << ", \"points\": " << ws.nPoint
+        << ", \"boundaries\": " << ws.nBound << ", \"keyframes\": [";
+    for (int k = 0; k < ws.nKFrame; ++k) {
+        const KeyFrame &f = ws.frame(k);
+        out << (k ? ", " : "") << "{\"method\": " << f.method << ", \"frames\": " << f.nFrame
+            << ", \"offset\": [" << f.offsetX << ", " << f.offsetY << "], \"image\": ";
+        if (f.img)
+            out << "[" << f.img->width() << ", " << f.img->height() << "]";
+        else
+            out << "null";
+        out << "}";
+    }
+    const FrameSequence once(ws, false);
+    const FrameSequence both(ws, true);
+    out << "], \"total_frames\": " << once.total() << ", \"total_frames_round_trip\": " << both.total()
+        << "}";
+    return out.str();
+}
+
+} // namespace trelvan::cli

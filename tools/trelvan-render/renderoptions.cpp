@@ -1,0 +1,164 @@
+#include "renderoptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace trelvan::cli {
+
+const char *const kUsage =
+    "Usage: trelvan-render PROJECT --info\n"
+    "       trelvan-render PROJECT -o OUT [options]\n"
+    "\n"
+    "Renders the movie of a Trelvan project (.tvl3) without a window: numbered\n"
+    "JPEG or BMP still files named after OUT (clip.jpg gives clip0.jpg, clip1.jpg,\n"
+    "...) or one animated GIF file.\n"
+    "\n"
+    "  --info              print the project's size, points and key frames as JSON\n"
+    "  -o, --output OUT    output file name\n"
+    "  --format FORMAT     jpeg, bmp or gif (default: from OUT's extension)\n"
+    "  --quality Q         samples per pixel: 1, 2 or 4 (default 2)\n"
+    "  --round-trip        run forward and back\n"
+    "  --jpeg-quality N    JPEG quality 0 to 100 (default 80)\n"
+    "  --fps N             GIF frames per second, 1 or more (default 10)\n"
+    "  --loop N            GIF play count, 0 = forever (default 0)\n"
+    "  --frames A-B        render only frames A to B of the sequence\n"
+    "  --pair K --at P     render the one frame P percent of the way from key\n"
+    "                      frame K to K+1 into OUT (.jpg or .bmp)\n"
+    "  --threads N         threads to use (default: all cores)\n"
+    "  --quiet             print nothing but errors\n"
+    "  -h, --help          show this help\n";
+
+namespace {
+
+std::int64_t parseNumber(const std::string &text, const std::string &option, std::int64_t lo,
+                         std::int64_t hi)
+{
+    std::int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw UsageError(option + " needs a whole number, not '" + text + "'");
+    if (value < lo || value > hi)
+        throw UsageError(option + " must be from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", not " + text);
+    return value;
+}
+
+FrameRange parseRange(const std::string &text)
+{
+    const auto dash = text.find('-');
+    if (dash == std::string::npos || dash == 0)
+        throw UsageError("--frames needs a range A-B, not '" + text + "'");
+    constexpr std::int64_t kMax = std::int64_t(1) << 40;
+    FrameRange r{parseNumber(text.substr(0, dash), "--frames", 0, kMax),
+                 parseNumber(text.substr(dash + 1), "--frames", 0, kMax)};
+    if (r.first > r.last)
+        throw UsageError("--frames range " + text + " ends before it starts");
+    return r;
+}
+
+OutputFormat parseFormat(const std::string &text)
+{
+    if (text == "jpeg" || text == "jpg")
+        return OutputFormat::Jpeg;
+    if (text == "bmp")
+        return OutputFormat::Bmp;
+    if (text == "gif")
+        return OutputFormat::Gif;
+    throw UsageError("unknown format '" + text + "' (jpeg, bmp or gif)");
+}
+
+} // namespace
+
+std::optional<OutputFormat> formatOfName(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == "jpg" || ext == "jpeg")
+        return OutputFormat::Jpeg;
+    if (ext == "bmp")
+        return OutputFormat::Bmp;
+    if (ext == "gif")
+        return OutputFormat::Gif;
+    return std::nullopt;
+}
+
+RenderOptions parseOptions(const std::vector<std::string> &args)
+{
+    RenderOptions o;
+    std::optional<OutputFormat> format;
+    bool haveOutput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        auto value = [&]() -> const std::string & {
+            if (i + 1 >= args.size())
+                throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+            return o;
+        } else if (a == "--info") {
+            o.info = true;
+        } else if (a == "-o" || a == "--output") {
+            o.output = value();
+            haveOutput = true;
+        } else if (a == "--format") {
+            format = parseFormat(value());
+        } else if (a == "--quality") {
+            o.quality = int(parseNumber(value(), a, 1, 4));
+            if (o.quality == 3)
+                throw UsageError("--quality must be 1, 2 or 4");
+        } else if (a == "--round-trip") {
+            o.roundTrip = true;
+        } else if (a == "--jpeg-quality") {
+            o.jpegQuality = int(parseNumber(value(), a, 0, 100));
+        } else if (a == "--fps") {
+            o.fps = int(parseNumber(value(), a, 1, 1000));
+        } else if (a == "--loop") {
+            o.loop = int(parseNumber(value(), a, 0, 65535));
+        } else if (a == "--threads") {
+            o.threads = int(parseNumber(value(), a, 1, 1024));
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--frames") {
+            o.frames = parseRange(value());
+        } else if (a == "--pair") {
+            o.pair = int(parseNumber(value(), a, 0, 126));
+        } else if (a == "--at") {
+            o.at = int(parseNumber(value(), a, 0, 100));
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else if (o.project.empty()) {
+            o.project = a;
+        } else {
+            throw UsageError("unexpected argument '" + a + "'");
+        }
+    }
+    if (o.project.empty())
+        throw UsageError("no project file given");
+    if (o.info)
+        return o;
+    if (!haveOutput || o.output.empty())
+        throw UsageError("no output given (-o OUT)");
+    if (o.pair.has_value() != o.at.has_value())
+        throw UsageError("--pair and --at go together");
+    if (o.preview() && (o.frames || o.roundTrip))
+        throw UsageError("--frames and --round-trip do not apply to --pair");
+    if (!format)
+        format = formatOfName(o.output);
+    if (!format)
+        throw UsageError("cannot tell the format from '" + o.output + "'; give --format jpeg|bmp|gif");
+    o.format = *format;
+    if (o.preview() && o.format == OutputFormat::Gif)
+        throw UsageError("--pair writes one still image: .jpg or .bmp");
+    return o;
+}
+
+} // namespace trelvan::cli

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace trelvan::cli {
+
+enum class OutputFormat { Jpeg, Bmp, Gif };
+
+// A command line that cannot be carried out as given (exit status 2).
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FrameRange
+{
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+// What the command line asks for.
+struct RenderOptions
+{
+    bool help = false;
+    std::string project;
+    bool info = false;
+    std::string output;
+    OutputFormat format = OutputFormat::Jpeg;
+    int quality = 2;
+    bool roundTrip = false;
+    int jpegQuality = 80;
+    int fps = 10;
+    int loop = 0;
+    int threads = 0; // all cores
+    bool quiet = false;
+    std::optional<FrameRange> frames;
+    std::optional<int> pair;
+    std::optional<int> at;
+
+    bool preview() const { return pair.has_value(); }
+    // GIF frame delay in hundredths of a second.
+    int gifDelay() const { return 100 / fps; }
+};
+
+// Parses the arguments after the program name. Throws UsageError.
+RenderOptions parseOptions(const std::vector<std::string> &args);
+
+// The format a file name's extension names (.jpg/.jpeg, .bmp, .gif, any
+// case), if any.
+std::optional<OutputFormat> formatOfName(const std::string &path);
+
+extern const char *const kUsage;
+
+} // namespace trelvan::cli
