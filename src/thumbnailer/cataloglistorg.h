@@ -1,0 +1,54 @@
+#pragma once
+
+#include "imageio/bytestream.h"
+#include "imageio/image.h"
+#include "thumbnailer/directorylist.h"
+#include "thumbnailer/imageload.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace trelvan {
+
+class DataInput;
+
+// Builds the catalogue "_Thumb.dat" of one directory: a thumbnail for every
+// entry of its list, taking over the stored thumbnails of unchanged entries
+// from an existing catalogue and writing the file only when something changed.
+class CatalogListOrg
+{
+public:
+    // Writes a whole file; a failure must leave the old file as it was.
+    using FileWriter =
+        std::function<void(const std::string &path, const std::function<void(ByteSink &)> &writer)>;
+
+    CatalogListOrg(const std::string &directory, std::ostream &out, std::ostream &err);
+
+    // The whole step for the directory.
+    void doCatalog();
+
+    std::string currentDir;
+    std::string catalogFileName;
+    DirectoryList dList;
+    // Thumbnail of entry i; a null image for none.
+    std::vector<Image> smallImg;
+    ImageLoad il;
+    int imgCnt = 0;
+    // How the catalogue file is written; tests put a failing writer here.
+    FileWriter writeFile;
+
+private:
+    void getCatalog();
+    // False when reading the old catalogue failed.
+    bool loadCatalog();
+    void getCatalogImage(int i);
+    void saveCatalog();
+    std::string catalogPath() const;
+
+    std::ostream &mOut;
+    std::ostream &mErr;
+};
+
+} // namespace trelvan

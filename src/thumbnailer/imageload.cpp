@@ -1,0 +1,128 @@
+#include "thumbnailer/imageload.h"
+
+#include "imageio/ioerror.h"
+#include "thumbnailer/bmpload.h"
+#include "thumbnailer/ivcommon.h"
+#include "thumbnailer/pathutil.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <cstring>
+#include <span>
+#include <fcntl.h>
+#include <ostream>
+#include <unistd.h>
+
+namespace trelvan {
+
+namespace {
+
+Image toImage(const QImage &source)
+{
+    const QImage argb = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32)
+                                                 : source.convertToFormat(QImage::Format_RGB32);
+    Image out(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(out.row(y), argb.constScanLine(y), std::size_t(argb.width()) * sizeof(Pixel));
+    if (!source.hasAlphaChannel()) {
+        // Format_RGB32 leaves the top byte as 0xFF already; make sure.
+        for (Pixel &p : std::span<Pixel>(out.data(), out.pixelCount()))
+            p |= kOpaque;
+    }
+    return out;
+}
+
+// The largest power-of-two reduction (at most 1/8, what a JPEG decoder does
+// cheaply) that keeps the picture at least as large as needed on both axes.
+int reductionFor(int width, int height, int needWidth, int needHeight)
+{
+    int factor = 1;
+    while (factor < 8 && width / (factor * 2) >= needWidth && height / (factor * 2) >= needHeight)
+        factor *= 2;
+    return factor;
+}
+
+} // namespace
+
+bool ImageLoad::isBmpName(const std::string &path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char &c : tail) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return tail == ".BMP" || tail == ".DIB";
+}
+
+LoadedImage ImageLoad::decodeJpegOrGif(const std::string &path, const NeededSize &needed)
+{
+    LoadedImage undecodable;
+    // The file is opened by its bytes, so names that are not valid UTF-8 load
+    // as well; the format is decided by the contents alone.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return undecodable;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return undecodable;
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format();
+    if (format != "jpeg" && format != "gif")
+        return undecodable;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
+        return undecodable;
+
+    if (needed && format == "jpeg") {
+        int needWidth = size.width();
+        int needHeight = size.height();
+        needed(size.width(), size.height(), needWidth, needHeight);
+        const int factor = reductionFor(size.width(), size.height(), needWidth, needHeight);
+        // The JPEG reader decodes at 1/2, 1/4 or 1/8 of the size when asked for
+        // a size that much smaller, so a large photograph is never decoded at
+        // full size.
+        if (factor > 1)
+            reader.setScaledSize(QSize(size.width() / factor, size.height() / factor));
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return undecodable;
+    LoadedImage loaded;
+    loaded.width = size.width();
+    loaded.height = size.height();
+    loaded.pixels = toImage(image);
+    return loaded;
+}
+
+std::optional<LoadedImage> ImageLoad::getImage(const std::string &path, const NeededSize &needed)
+{
+    if (isDirectory(path)) {
+        const std::string index = childPath(path, ivCommon::INDEXNAME);
+        if (!isRegularFile(index))
+            return std::nullopt;
+        return decodeJpegOrGif(index, needed);
+    }
+    if (isBmpName(path)) {
+        try {
+            Image image = loadBmp(path);
+            LoadedImage loaded;
+            loaded.width = image.width();
+            loaded.height = image.height();
+            loaded.pixels = std::move(image);
+            return loaded;
+        } catch (const std::exception &) {
+            mOut << "BMP image load error : file = " << path << std::endl;
+            return std::nullopt;
+        }
+    }
+    return decodeJpegOrGif(path, needed);
+}
+
+} // namespace trelvan

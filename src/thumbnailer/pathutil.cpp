@@ -1,0 +1,49 @@
+#include "thumbnailer/pathutil.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace trelvan {
+
+std::string absoluteDirectory(const std::string &path)
+{
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    if (ec)
+        absolute = std::filesystem::path(path);
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+std::string parentDirectory(const std::string &directory)
+{
+    const std::size_t slash = directory.find_last_of('/');
+    if (directory.size() <= 1 || slash == std::string::npos)
+        return {};
+    if (slash == 0)
+        return "/";
+    return directory.substr(0, slash);
+}
+
+std::string childPath(const std::string &directory, const std::string &name)
+{
+    if (!directory.empty() && directory.back() == '/')
+        return directory + name;
+    return directory + "/" + name;
+}
+
+bool isDirectory(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace trelvan
