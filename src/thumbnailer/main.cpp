@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QWidget>
 
 #include <iostream>
@@ -49,6 +50,9 @@ int runWithDialogs(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // The image readers' own warnings about damaged files would interleave
+    // with the console lines; such a file simply gets the grey thumbnail.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     if (argc >= 2)
         return runUnattended(argc, argv);
     return runWithDialogs(argc, argv);
