@@ -1,12 +1,13 @@
 #include "thumbnailer/bmpload.h"
 
-#include "imageio/ioerror.h"
+#include "imageio/bmpreader.h"
 
 namespace trelvan {
 
 Image loadBmp(const std::string &path)
 {
-    throw IOError("no BMP reader: " + path);
+    BmpReader reader(path);
+    return reader.read();
 }
 
 } // namespace trelvan

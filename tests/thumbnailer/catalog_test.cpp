@@ -213,8 +213,6 @@ TEST_F(CatalogTree, CatalogueHoldsSortedEntriesNamesTimesAndThumbnails)
         const CatalogEntry *entry = find(cat, e.name);
         ASSERT_TRUE(entry) << e.name;
         EXPECT_EQ(entry->time, e.time) << e.name;
-        if (std::string(e.name) == "wide.bmp" && entry->width == 0)
-            continue; // until BMP files can be read
         EXPECT_EQ(entry->width, e.width) << e.name;
         EXPECT_EQ(entry->height, e.height) << e.name;
         EXPECT_LE(entry->block.size(), std::size_t(2 * e.width * e.height + 2)) << e.name;
@@ -225,6 +223,11 @@ TEST_F(CatalogTree, CatalogueHoldsSortedEntriesNamesTimesAndThumbnails)
             expectColour(thumbnailOf(*entry).pixel(e.width / 2, e.height / 2), e.colour, e.slack,
                          e.name);
     }
+
+    // A thumbnail one pixel high: the frame's bottom row covers the top one.
+    const Image wide = thumbnailOf(*find(cat, "wide.bmp"));
+    EXPECT_EQ(wide.pixel(0, 0), 0xFF808080u);
+    EXPECT_EQ(wide.pixel(50, 0), 0xFFF8F8F8u);
 
     // Entries without thumbnail: the parent (no "000.jpg" above the tree), a
     // plain subdirectory, and the BMP file the reader refuses.

@@ -171,6 +171,13 @@ TEST(ImageLoad, ChoosesTheReaderByName)
     EXPECT_FALSE(loader.getImage(dir / "plain"));
     EXPECT_EQ(out.str(), "");
 
+    writeBmp(dir / "ok.DIB", 5, 4, 0xFF123456u);
+    auto bmp = loader.getImage(dir / "ok.DIB");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width, 5);
+    EXPECT_EQ(bmp->height, 4);
+    EXPECT_EQ(bmp->pixels.pixel(4, 3), 0xFF123456u);
+
     EXPECT_FALSE(loader.getImage(dir / "refused.Bmp"));
     EXPECT_EQ(out.str(), "BMP image load error : file = " + (dir / "refused.Bmp") + "\n");
 
