@@ -1,0 +1,80 @@
+#include "imageio/gifoutputstream.h"
+
+#include <stdexcept>
+
+namespace trelvan {
+
+void GIFOutputStream::writeWord(int value)
+{
+    write(value & 0xFF);
+    write((value >> 8) & 0xFF);
+}
+
+void GIFOutputStream::writeColor(std::uint32_t color)
+{
+    write(int((color >> 16) & 0xFF));
+    write(int((color >> 8) & 0xFF));
+    write(int(color & 0xFF));
+}
+
+void GIFOutputStream::writeDataSubBlock(const std::uint8_t *bytes, std::size_t size)
+{
+    if (size > 255)
+        throw std::invalid_argument("GIF data sub-block longer than 255 bytes");
+    write(int(size));
+    writeBytes(bytes, size);
+}
+
+void GIFOutputStream::writeDataBlock(const std::uint8_t *bytes, std::size_t size)
+{
+    const std::size_t full = size / 255;
+    for (std::size_t i = 0; i < full; ++i)
+        writeDataSubBlock(bytes + 255 * i, 255);
+    if (size % 255 > 0)
+        writeDataSubBlock(bytes + 255 * full, size % 255);
+    write(0);
+}
+
+void GIFOutputStream::writeImageData(const std::vector<std::uint8_t> &pixels, int bpp)
+{
+    if (pixels.empty() || bpp < 1 || bpp > 8)
+        throw std::invalid_argument("GIF frame without pixels or with a bad depth");
+    // GIF's smallest minimum code size is 2, also for two-colour tables.
+    const int rootSize = bpp == 1 ? 2 : bpp;
+    write(rootSize);
+    const int clearCode = 1 << rootSize;
+    const int endCode = clearCode + 1;
+    stringTable = std::make_unique<LZWStringTable>(rootSize, MAXIMUM_CODE_LENGTH, 2);
+    LZWStringTable &table = *stringTable;
+    table.clear();
+
+    std::vector<std::uint8_t> &collected = mCodes.bytes;
+    collected.clear();
+    {
+        BitOutputStream codes(mCodes);
+        codes.writeBits(std::uint32_t(clearCode), table.getCurrentCodeSize());
+        int s = pixels[0];
+        for (std::size_t i = 1; i < pixels.size(); ++i) {
+            const int c = pixels[i];
+            const int code = table.codeForString(s, c);
+            if (code != LZWStringTable::NO_CODE) {
+                s = code;
+                continue;
+            }
+            codes.writeBits(std::uint32_t(s), table.getCurrentCodeSize());
+            if (table.isFull()) {
+                codes.writeBits(std::uint32_t(clearCode), table.getCurrentCodeSize());
+                table.clear();
+            } else {
+                table.addString(s, c);
+            }
+            s = c;
+        }
+        codes.writeBits(std::uint32_t(s), table.getCurrentCodeSize());
+        codes.writeBits(std::uint32_t(endCode), table.getCurrentCodeSize());
+        codes.flush();
+    }
+    writeDataBlock(collected.data(), collected.size());
+}
+
+} // namespace trelvan
