@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 
@@ -9,8 +10,15 @@
 
 class QDialog;
 class QLineEdit;
-class QPushButton;
 class QWidget;
+
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace trelvan::testing {
 
