@@ -1,0 +1,45 @@
+#include "thumbnailer/thumbnailerapp.h"
+
+#include "thumbnailer/createthumbnail.h"
+#include "thumbnailer/okdialog.h"
+#include "thumbnailer/pathutil.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include <ostream>
+
+namespace trelvan {
+
+QString InteractiveRun::chooseDirectoryWithDialog(QWidget *owner)
+{
+    return QFileDialog::getExistingDirectory(owner, QStringLiteral("Select directory"));
+}
+
+void InteractiveRun::showDoneDialog(QWidget *owner, const QString &text)
+{
+    OkDialog dialog(owner, text);
+    dialog.exec();
+}
+
+int InteractiveRun::run(QWidget *owner, std::ostream &out, std::ostream &err) const
+{
+    const QString chosen = chooseDirectory(owner);
+    if (chosen.isEmpty())
+        return 0;
+    const CreateThumbnail walk(QFile::encodeName(chosen).toStdString(), nullptr, out, err);
+    showDone(owner, QStringLiteral("Directory count = %1").arg(walk.FileCount));
+    return 0;
+}
+
+int runUnattended(const std::string &directory, std::ostream &out, std::ostream &err)
+{
+    if (!isDirectory(directory)) {
+        err << "[ERROR] directory not found: " << directory << std::endl;
+        return 1;
+    }
+    const CreateThumbnail walk(directory, nullptr, out, err);
+    return 0;
+}
+
+} // namespace trelvan
