@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 using namespace trelvan;
 
@@ -32,6 +33,14 @@ Workset &emptyWorkset()
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The reader prints a console line for another version text; millions of
+    // them would only slow the run and fill the log.
+    std::cout.rdbuf(nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
