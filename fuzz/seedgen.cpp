@@ -1,6 +1,8 @@
 // Writes the seed corpora of the fuzz targets: valid files made by our own
 // writers, and damaged copies of them cut by hand (truncated, patched fields).
 // Usage: fuzz_seedgen <corpus root>   (writes <root>/<target>/<name>)
+#include "imageio/bmpencoder.h"
+#include "imageio/bmpwriter.h"
 #include "imageio/bytestream.h"
 #include "imageio/datastream.h"
 #include "project/workset.h"
@@ -119,6 +121,114 @@ void projectSeeds()
                                        50 + 32 + 64 + 12, INT32_MIN));
 }
 
+void setLE(Bytes &b, std::size_t offset, std::int64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        b.at(offset + std::size_t(i)) = std::uint8_t(std::uint64_t(value) >> (8 * i));
+}
+
+Bytes patchedLE(Bytes b, std::size_t offset, std::int64_t value, int size = 4)
+{
+    setLE(b, offset, value, size);
+    return b;
+}
+
+// An image with exactly `colours` distinct colours (at least 1).
+Image withColours(int w, int h, int colours)
+{
+    Image img(w, h);
+    for (int i = 0; i < w * h; ++i) {
+        const int c = i % colours;
+        img.data()[i] = opaqueRgb(c * 7 & 255, c * 13 & 255, c & 255);
+    }
+    return img;
+}
+
+Bytes bmpFile(const Image &img)
+{
+    VectorSink sink;
+    BmpWriter("seed.bmp", img).write(sink);
+    return sink.bytes;
+}
+
+// Offsets in a BMP file: the info header starts at 14.
+constexpr std::size_t kOffBits = 10, kBiSize = 14, kBiWidth = 18, kBiHeight = 22,
+                      kBiBitCount = 28, kBiCompression = 30, kBiClrUsed = 46;
+
+void bmpSeeds()
+{
+    const std::string r = "bmp_reader";
+    const std::string d = "bmp_decoder";
+
+    // 1, 4 and 8 bits (the writer picks the smallest depth for the colours),
+    // widths with and without row padding.
+    struct Sample { const char *name; int w, h, colours; };
+    const Sample samples[] = {{"1bit-5x3", 5, 3, 2}, {"4bit-7x2", 7, 2, 16}, {"8bit-9x4", 9, 4, 36}};
+    Bytes eightBit;
+    for (const Sample &sm : samples) {
+        const Bytes file = bmpFile(withColours(sm.w, sm.h, sm.colours));
+        put(r, sm.name, file);
+        put(d, sm.name, Bytes(file.begin() + 14, file.end())); // the packed DIB
+        eightBit = file;
+    }
+    // 24 bits needs more than 256 colours; 17 pixels of 3 bytes pad each row by 1.
+    Image many(17, 18);
+    for (int i = 0; i < 17 * 18; ++i)
+        many.data()[i] = opaqueRgb(i & 255, i >> 8, 7);
+    const Bytes twentyFour = bmpFile(many);
+    put(r, "24bit-17x18", twentyFour);
+    put(d, "24bit-17x18", Bytes(twentyFour.begin() + 14, twentyFour.end()));
+    put(d, "encoder-dib-4x3", BmpEncoder(withColours(4, 3, 12)).dibBytes());
+
+    // Damaged and unusual files.
+    put(r, "10-bytes", cut(eightBit, 10));
+    put(r, "20-bytes", cut(eightBit, 20));
+    put(r, "not-bm", patchedLE(eightBit, 0, 0x4142, 2));
+    for (int size : {12, 64, 108, 124})
+        put(r, "bisize-" + std::to_string(size), patchedLE(eightBit, kBiSize, size));
+    for (int bits : {16, 32, 0})
+        put(r, "bitcount-" + std::to_string(bits), patchedLE(twentyFour, kBiBitCount, bits, 2));
+    put(r, "rle8", patchedLE(eightBit, kBiCompression, 1));
+    put(r, "cut-in-table", cut(eightBit, 100));
+    put(r, "cut-in-rows", cut(eightBit, eightBit.size() - 3));
+    put(r, "offbits-60", [&] {
+        Bytes b = patchedLE(twentyFour, kOffBits, 60);
+        b.insert(b.begin() + 54, 6, 0xAB);
+        return b;
+    }());
+    put(r, "offbits-below-54", patchedLE(twentyFour, kOffBits, 20));
+    put(r, "top-down", patchedLE(twentyFour, kBiHeight, -15));
+    put(r, "height-int-min", patchedLE(twentyFour, kBiHeight, INT32_MIN));
+    put(r, "width-negative", patchedLE(twentyFour, kBiWidth, -20));
+    put(r, "width-0", patchedLE(twentyFour, kBiWidth, 0));
+    put(r, "width-huge", patchedLE(eightBit, kBiWidth, 0x7FFFFFFF));
+    put(r, "offbits-huge", patchedLE(eightBit, kOffBits, 0x7FFFFFF0));
+    {
+        // An 8-bit file whose table has 16 entries; indexes beyond it.
+        Bytes b = eightBit;
+        b.erase(b.begin() + 54 + 64, b.begin() + 54 + 1024);
+        setLE(b, kOffBits, 54 + 64, 4);
+        put(r, "8bit-table-16", b);
+    }
+
+    const Bytes dib(eightBit.begin() + 14, eightBit.end());
+    const std::size_t at = 14; // info header offsets above are file offsets
+    put(d, "clrused-20", patchedLE(dib, kBiClrUsed - at, 20));
+    put(d, "clrused-huge", patchedLE(dib, kBiClrUsed - at, 0x7FFFFFFF));
+    put(d, "clrused-negative", patchedLE(dib, kBiClrUsed - at, -1));
+    put(d, "cut-in-rows", cut(dib, dib.size() - 10));
+    put(d, "cut-in-table", cut(dib, 300));
+    put(d, "header-only", cut(dib, 40));
+    put(d, "39-bytes", cut(dib, 39));
+    put(d, "bisize-108", patchedLE(dib, kBiSize - at, 108));
+    put(d, "bitcount-32", patchedLE(dib, kBiBitCount - at, 32, 2));
+    put(d, "rle8", patchedLE(dib, kBiCompression - at, 1));
+    put(d, "top-down", patchedLE(dib, kBiHeight - at, -4));
+    put(d, "width-negative", patchedLE(dib, kBiWidth - at, -9));
+    put(d, "width-huge", patchedLE(dib, kBiWidth - at, 0x7FFFFFFF));
+    put(d, "height-int-min", patchedLE(dib, kBiHeight - at, INT32_MIN));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,6 +240,7 @@ int main(int argc, char **argv)
     gRoot = argv[1];
     try {
         projectSeeds();
+        bmpSeeds();
     } catch (const std::exception &e) {
         std::cerr << "fuzz_seedgen: " << e.what() << '\n';
         return 1;
