@@ -1,13 +1,19 @@
-// Speed of the warp and blend engine: one frame at 640 × 480, quality 4, with
-// 32 free points and 32 boundaries (the four edges and a chain of 28).
-// Reports nanoseconds per anchor evaluation (anchors × samples).
+// Speed of the warp and blend engine, in nanoseconds per anchor evaluation
+// (output pixels × samples × anchors):
+//  - BM_DoRender: one frame at 640 × 480, quality 4, 32 free points and 32
+//    boundaries (the four edges and a chain of 28), the default path, one thread;
+//  - BM_Paths/<path>/<threads>: 1280 × 720, quality 4, 33 free points and 32
+//    boundaries, for every instruction-set path ("plain" is the scalar loop
+//    the vector paths are checked against), on one thread and on all.
 #include "project/workset.h"
+#include "render/maprow.h"
 #include "render/render.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -44,19 +50,50 @@ std::unique_ptr<Workset> benchProject(int width, int height, int freePoints, int
     return ws;
 }
 
-void BM_DoRender(benchmark::State &state)
+void renderFrames(benchmark::State &state, int width, int height, int freePoints, int boundaries,
+                  int threads)
 {
-    const int width = 640, height = 480, quality = 4, freePoints = 32, boundaries = 32;
+    const int quality = 4;
     const auto ws = benchProject(width, height, freePoints, boundaries);
     Image out(width, height);
     for (auto _ : state) {
         Render render(*ws);
+        render.threads = threads;
         benchmark::DoNotOptimize(render.doRender(0, quality, 50, 50, out, nullptr, 1, 0));
     }
     const double anchorSamples = double(width) * height * quality * (freePoints + boundaries);
     state.counters["ns_per_anchor_sample"] = benchmark::Counter(
         anchorSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DoRender)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_DoRender(benchmark::State &state)
+{
+    useBestMapPath();
+    renderFrames(state, 640, 480, 32, 32, 1);
+    state.SetLabel(currentMapPath());
+}
+BENCHMARK(BM_DoRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Path(benchmark::State &state, MapPath path, int threads)
+{
+    useMapPath(path);
+    renderFrames(state, 1280, 720, 33, 32, threads);
+    useBestMapPath();
+}
+
+const bool registered = [] {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (const MapPath &path : availableMapPaths()) {
+        for (int threads : {1, cores}) {
+            benchmark::RegisterBenchmark(("BM_Paths/" + path.name + "/threads:" + std::to_string(threads)).c_str(),
+                                         BM_Path, path, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            if (cores == 1)
+                break;
+        }
+    }
+    return true;
+}();
 
 } // namespace

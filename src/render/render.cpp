@@ -1,6 +1,7 @@
 #include "render/render.h"
 
 #include "project/workset.h"
+#include "render/maprow.h"
 #include "render/renderprogress.h"
 #include "render/warpframe.h"
 
@@ -32,10 +33,10 @@ struct RowBuffers
         : scratch(frame)
     {
         for (int s = 0; s < samples; ++s)
-            traced[std::size_t(s)].resize(std::size_t(frame.width));
+            traced.emplace_back(frame.width);
     }
     MapScratch scratch;
-    std::array<std::vector<SourcePixels>, 4> traced;
+    std::vector<TracedRow> traced;
 };
 
 Render::Render(const Workset &ws)
@@ -167,22 +168,18 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
 
 void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const
 {
-    const int width = frame.width;
-    for (int s = 0; s < qualCnt; ++s) {
-        const double sy = y + qualY[std::size_t(s)];
-        const double qx = qualX[std::size_t(s)];
-        SourcePixels *traced = buffers.traced[std::size_t(s)].data();
-        for (int x = 0; x < width; ++x)
-            traced[x] = mapSample(frame, x + qx, sy, buffers.scratch);
-    }
+    const std::size_t width = std::size_t(frame.width);
+    for (int s = 0; s < qualCnt; ++s)
+        mapRow(frame, qualX[std::size_t(s)], y + qualY[std::size_t(s)], buffers.traced[std::size_t(s)],
+               buffers.scratch);
     const Pixel *src0 = imgSrc0->data();
     const Pixel *src1 = imgSrc1->data();
-    for (int x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < width; ++x) {
         int r = 0, g = 0, b = 0;
         for (int s = 0; s < qualCnt; ++s) {
-            const SourcePixels &p = buffers.traced[std::size_t(s)][std::size_t(x)];
-            const Pixel c0 = src0[std::size_t(p.y0) * std::size_t(width) + std::size_t(p.x0)];
-            const Pixel c1 = src1[std::size_t(p.y1) * std::size_t(width) + std::size_t(p.x1)];
+            const TracedRow &t = buffers.traced[std::size_t(s)];
+            const Pixel c0 = src0[std::size_t(t.y0[x]) * width + std::size_t(t.x0[x])];
+            const Pixel c1 = src1[std::size_t(t.y1[x]) * width + std::size_t(t.x1[x])];
             r += redOf(c0) * tt2 + redOf(c1) * tt1;
             g += greenOf(c0) * tt2 + greenOf(c1) * tt1;
             b += blueOf(c0) * tt2 + blueOf(c1) * tt1;

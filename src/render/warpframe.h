@@ -48,12 +48,16 @@ struct SourcePixels
 // A squared distance below this makes an anchor decide a sample alone.
 inline constexpr double kSnapDistance2 = 0.0000001;
 
-// Working memory of mapSample(), sized for one frame's anchors; one per thread.
+// Working memory of the mapping, sized for one frame's anchors; one per
+// thread. The vectorised row mapping keeps one weight and one boundary
+// fraction per anchor and lane.
 class MapScratch
 {
 public:
+    static constexpr int kMaxLanes = 16;
     explicit MapScratch(const WarpFrame &frame);
     std::vector<double> w, q0x, q0y, q1x, q1y;
+    std::vector<double> laneW, laneU, rowTerm;
 };
 
 // Traces the sample (sx, sy) back to key frames k and k+1: the weighted

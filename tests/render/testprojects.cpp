@@ -51,7 +51,7 @@ std::unique_ptr<Workset> randomProject(std::mt19937 &rng, int width, int height)
         case 0:
             break; // no image: white
         case 1: // smaller than the output: enlarged to cover it
-            ws->setImage(k, randomImage(rng, uniform(rng, 3, width), uniform(rng, 3, height)));
+            ws->setImage(k, randomImage(rng, uniform(rng, 1, width), uniform(rng, 1, height)));
             break;
         default: // larger: cut at a random offset
             ws->setImage(k, randomImage(rng, width + uniform(rng, 0, 20),

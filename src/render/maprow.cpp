@@ -1,0 +1,232 @@
+// The row mapping, compiled once per vector instruction set and chosen at run
+// time (Highway's dynamic dispatch).
+#include "render/maprow.h"
+
+#include "render/warpframe.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "render/maprow.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace trelvan {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Every lane does the operations of mapSample() in the same order, so every
+// lane's result is that of mapSample() for its sample. Lanes that snap to an
+// anchor take mapSample() itself afterwards.
+void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m)
+{
+    const hn::ScalableTag<double> d;
+    const hn::Rebind<std::int32_t, decltype(d)> di;
+    const std::size_t N = hn::Lanes(d);
+    const int nFree = f.nFree;
+    const int nBound = f.nBound;
+    double *const laneW = m.laneW.data();
+    double *const laneU = m.laneU.data();
+    double *const rowTerm = m.rowTerm.data();
+    for (int b = 0; b < nBound; ++b)
+        rowTerm[b] = (sy - f.ay[std::size_t(b)]) * f.dy[std::size_t(b)];
+
+    const auto zero = hn::Zero(d);
+    const auto one = hn::Set(d, 1.0);
+    const auto minusOne = hn::Set(d, -1.0);
+    const auto snapLimit = hn::Set(d, kSnapDistance2);
+    const auto vsy = hn::Set(d, sy);
+    const auto vqx = hn::Set(d, qx);
+    const auto topX = hn::Set(d, double(f.width - 1));
+    const auto topY = hn::Set(d, double(f.height - 1));
+    // Truncation toward zero after the clamp to [0, top]; NaN gives 0.
+    auto toIndex = [&](decltype(zero) v, decltype(zero) top) {
+        const auto clamped = hn::IfThenElse(v >= top, top, hn::IfThenElse(v > minusOne, v, zero));
+        return hn::DemoteTo(di, clamped);
+    };
+
+    for (int x = 0; x < f.width; x += int(N)) {
+        const auto sx = hn::Add(hn::Iota(d, double(x)), vqx);
+        auto W = zero, Sx = zero, Sy = zero;
+        auto snapped = one < zero;
+
+        // Weights in anchor order.
+        auto weigh = [&](std::size_t a, decltype(zero) px, decltype(zero) py) {
+            const auto ex = hn::Sub(px, sx);
+            const auto ey = hn::Sub(py, vsy);
+            const auto d2 = hn::Add(hn::Mul(ex, ex), hn::Mul(ey, ey));
+            snapped = hn::Or(snapped, d2 < snapLimit);
+            const auto wn = hn::Div(one, d2);
+            hn::StoreU(wn, d, laneW + a * N);
+            W = hn::Add(W, wn);
+            Sx = hn::Add(Sx, hn::Mul(wn, px));
+            Sy = hn::Add(Sy, hn::Mul(wn, py));
+        };
+        for (int a = 0; a < nFree; ++a)
+            weigh(std::size_t(a), hn::Set(d, f.px[std::size_t(a)]), hn::Set(d, f.py[std::size_t(a)]));
+        for (int bi = 0; bi < nBound; ++bi) {
+            const std::size_t b = std::size_t(bi);
+            const std::size_t a = std::size_t(nFree + bi);
+            const auto ax = hn::Set(d, f.ax[b]);
+            const auto ay = hn::Set(d, f.ay[b]);
+            if (f.len2[b] == 0.0) {
+                hn::StoreU(minusOne, d, laneU + a * N);
+                weigh(a, ax, ay);
+                continue;
+            }
+            const auto bx = hn::Set(d, f.bx[b]);
+            const auto by = hn::Set(d, f.by[b]);
+            const auto num = hn::Add(hn::Mul(hn::Sub(sx, ax), hn::Set(d, f.dx[b])), hn::Set(d, rowTerm[b]));
+            const auto u = hn::Div(num, hn::Set(d, f.len2[b]));
+            hn::StoreU(u, d, laneU + a * N);
+            const auto v = hn::Sub(one, u);
+            const auto before = u < zero;
+            const auto after = u > one;
+            const auto px = hn::IfThenElse(before, ax, hn::IfThenElse(after, bx, hn::Add(hn::Mul(v, ax), hn::Mul(u, bx))));
+            const auto py = hn::IfThenElse(before, ay, hn::IfThenElse(after, by, hn::Add(hn::Mul(v, ay), hn::Mul(u, by))));
+            weigh(a, px, py);
+        }
+
+        const auto Mx = hn::Div(Sx, W);
+        const auto My = hn::Div(Sy, W);
+        auto X0 = zero, Y0 = zero, X1 = zero, Y1 = zero;
+        for (int a = 0; a < nFree; ++a) {
+            const std::size_t i = std::size_t(a);
+            const auto wn = hn::Div(hn::LoadU(d, laneW + i * N), W);
+            X0 = hn::Add(X0, hn::Mul(wn, hn::Set(d, f.p0x[i])));
+            Y0 = hn::Add(Y0, hn::Mul(wn, hn::Set(d, f.p0y[i])));
+            X1 = hn::Add(X1, hn::Mul(wn, hn::Set(d, f.p1x[i])));
+            Y1 = hn::Add(Y1, hn::Mul(wn, hn::Set(d, f.p1y[i])));
+        }
+        for (int bi = 0; bi < nBound; ++bi) {
+            const std::size_t b = std::size_t(bi);
+            const std::size_t a = std::size_t(nFree + bi);
+            const auto wn = hn::Div(hn::LoadU(d, laneW + a * N), W);
+            const auto u = hn::LoadU(d, laneU + a * N);
+            const auto v = hn::Sub(one, u);
+            const auto before = u < zero;
+            const auto after = u > one;
+            auto at = [&](double ea, double eb) {
+                const auto va = hn::Set(d, ea);
+                const auto vb = hn::Set(d, eb);
+                return hn::IfThenElse(before, va, hn::IfThenElse(after, vb, hn::Add(hn::Mul(v, va), hn::Mul(u, vb))));
+            };
+            X0 = hn::Add(X0, hn::Mul(wn, at(f.a0x[b], f.b0x[b])));
+            Y0 = hn::Add(Y0, hn::Mul(wn, at(f.a0y[b], f.b0y[b])));
+            X1 = hn::Add(X1, hn::Mul(wn, at(f.a1x[b], f.b1x[b])));
+            Y1 = hn::Add(Y1, hn::Mul(wn, at(f.a1y[b], f.b1y[b])));
+        }
+        const auto Ex = hn::Sub(Mx, sx);
+        const auto Ey = hn::Sub(My, vsy);
+        hn::StoreU(toIndex(hn::Sub(X0, Ex), topX), di, out.x0.data() + x);
+        hn::StoreU(toIndex(hn::Sub(Y0, Ey), topY), di, out.y0.data() + x);
+        hn::StoreU(toIndex(hn::Sub(X1, Ex), topX), di, out.x1.data() + x);
+        hn::StoreU(toIndex(hn::Sub(Y1, Ey), topY), di, out.y1.data() + x);
+
+        if (!hn::AllFalse(d, snapped)) {
+            std::uint8_t bits[8] = {};
+            hn::StoreMaskBits(d, snapped, bits);
+            for (std::size_t i = 0; i < N && x + int(i) < f.width; ++i) {
+                if (!(bits[i / 8] >> (i % 8) & 1))
+                    continue;
+                const SourcePixels p = mapSample(f, (x + int(i)) + qx, sy, m);
+                out.x0[std::size_t(x) + i] = p.x0;
+                out.y0[std::size_t(x) + i] = p.y0;
+                out.x1[std::size_t(x) + i] = p.x1;
+                out.y1[std::size_t(x) + i] = p.y1;
+            }
+        }
+    }
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace trelvan
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace trelvan {
+
+HWY_EXPORT(MapRowVector);
+
+namespace {
+
+std::atomic<bool> gPlainScalar{false};
+
+void mapRowScalar(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m)
+{
+    for (int x = 0; x < f.width; ++x) {
+        const SourcePixels p = mapSample(f, x + qx, sy, m);
+        out.x0[std::size_t(x)] = p.x0;
+        out.y0[std::size_t(x)] = p.y0;
+        out.x1[std::size_t(x)] = p.x1;
+        out.y1[std::size_t(x)] = p.y1;
+    }
+}
+
+} // namespace
+
+TracedRow::TracedRow(int width)
+{
+    // Room for a whole last vector of the widest instruction set.
+    const std::size_t padded = (std::size_t(std::max(width, 0)) + MapScratch::kMaxLanes - 1) /
+                               MapScratch::kMaxLanes * MapScratch::kMaxLanes;
+    x0.resize(padded);
+    y0.resize(padded);
+    x1.resize(padded);
+    y1.resize(padded);
+}
+
+void mapRow(const WarpFrame &frame, double qx, double sy, TracedRow &out, MapScratch &scratch)
+{
+    if (gPlainScalar.load(std::memory_order_relaxed))
+        mapRowScalar(frame, qx, sy, out, scratch);
+    else
+        HWY_DYNAMIC_DISPATCH(MapRowVector)(frame, qx, sy, out, scratch);
+}
+
+std::vector<MapPath> availableMapPaths()
+{
+    std::vector<MapPath> paths{{"plain", 0}};
+    // Highway lists the better targets at the lower bits.
+    hwy::SetSupportedTargetsForTest(0);
+    std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    std::reverse(targets.begin(), targets.end());
+    for (std::int64_t t : targets)
+        paths.push_back({hwy::TargetName(t), t});
+    if (!gPlainScalar.load())
+        useBestMapPath();
+    return paths;
+}
+
+void useMapPath(const MapPath &path)
+{
+    if (path.target == 0) {
+        gPlainScalar.store(true);
+        return;
+    }
+    hwy::SetSupportedTargetsForTest(path.target);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    gPlainScalar.store(false);
+}
+
+void useBestMapPath()
+{
+    hwy::SetSupportedTargetsForTest(0);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    gPlainScalar.store(false);
+}
+
+std::string currentMapPath()
+{
+    if (gPlainScalar.load())
+        return "plain";
+    const std::int64_t targets = hwy::SupportedTargets() & HWY_TARGETS;
+    return hwy::TargetName(targets & -targets);
+}
+
+} // namespace trelvan
+#endif // HWY_ONCE
