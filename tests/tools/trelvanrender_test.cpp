@@ -1,4 +1,5 @@
 #include "imageio/bmpreader.h"
+#include "imageio/imagecolordecreaser.h"
 #include "project/projectfile.h"
 #include "referencerender.h"
 #include "render/framesequence.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +151,66 @@ TEST_F(TrelvanRender, BmpMovieEqualsTheReferenceFrameByFrame)
         EXPECT_EQ(written, referenceRender(*ws, step.segment, 4, step.percent, step.percent)) << "frame " << f;
     }
     EXPECT_FALSE(fs::exists(dir / "clip11.bmp"));
+}
+
+// The frames of a GIF file as opaque 0xFFRRGGBB images, and their delays.
+struct DecodedGif
+{
+    std::vector<Image> frames;
+    std::vector<int> delays;
+};
+
+DecodedGif decodeGif(const std::string &path)
+{
+    DecodedGif result;
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif)
+        return result;
+    if (DGifSlurp(gif) == GIF_OK) {
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage &saved = gif->SavedImages[i];
+            const ColorMapObject *map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
+            Image img(saved.ImageDesc.Width, saved.ImageDesc.Height);
+            for (std::size_t p = 0; p < img.pixelCount(); ++p) {
+                const GifColorType c = map->Colors[saved.RasterBits[p]];
+                img.data()[p] = opaqueRgb(c.Red, c.Green, c.Blue);
+            }
+            result.frames.push_back(img);
+            GraphicsControlBlock gcb;
+            result.delays.push_back(DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK ? gcb.DelayTime : -1);
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return result;
+}
+
+Image opaque(Image img)
+{
+    for (std::size_t p = 0; p < img.pixelCount(); ++p)
+        img.data()[p] |= kOpaque;
+    return img;
+}
+
+TEST_F(TrelvanRender, GifCollectsTheReducedFramesInSequenceOrder)
+{
+    auto ws = smallMovie();
+    const std::string project = saveProject(*ws);
+    // No suffix: "gif" is added as the save dialogue adds it.
+    const RunResult r = run({project, "-o", (dir / "anim").string(), "--format", "gif", "--fps", "3",
+                             "--loop", "2", "--frames", "4-9", "--round-trip", "--quality", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string path = (dir / "anim.gif").string();
+    EXPECT_EQ(readText(path).substr(0, 6), "GIF89a");
+    const DecodedGif gif = decodeGif(path);
+    const FrameSequence seq(*ws, true);
+    ASSERT_EQ(gif.frames.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const FrameStep step = seq.at(4 + i);
+        const Image expected = opaque(ImageColorDecreaser(referenceRender(*ws, step.segment, 1, step.percent, step.percent)).dstImage);
+        EXPECT_EQ(gif.frames[std::size_t(i)], expected) << "frame " << 4 + i;
+        EXPECT_EQ(gif.delays[std::size_t(i)], 33);
+    }
 }
 
 TEST_F(TrelvanRender, FrameSlicesKeepTheirSequenceNumbers)

@@ -2,6 +2,9 @@
 
 #include "consoleprogress.h"
 #include "imageio/bmpwriter.h"
+#include "imageio/futils.h"
+#include "imageio/gifimage.h"
+#include "imageio/imagecolordecreaser.h"
 #include "imageio/ioerror.h"
 #include "imageio/jpegencoder.h"
 #include "project/workset.h"
@@ -76,6 +79,52 @@ std::string stillBasePath(const std::string &out)
     return out.substr(0, slash + 1) + getPrefix(out.substr(slash + 1));
 }
 
+// The GIF path: OUT with "gif" as the default suffix of its file name.
+std::string gifPath(const std::string &out)
+{
+    const auto slash = out.find_last_of('/');
+    if (slash == std::string::npos)
+        return FUtils::setDefaultSuffix(out, "gif");
+    return out.substr(0, slash + 1) + FUtils::setDefaultSuffix(out.substr(slash + 1), "gif");
+}
+
+// Every frame reduced to the fixed palette and collected; the file is written
+// once, complete, after the last frame.
+void runGif(const Workset &ws, const RenderOptions &options, const FrameSequence &sequence,
+            FrameRange range)
+{
+    const std::string path = gifPath(options.output);
+    ConsoleProgress progress(range.last - range.first + 1, options.quiet);
+    PlacedImageCache placed(ws);
+    Image image(ws.width, ws.height, kOpaque);
+    GIFImage gif;
+    int frames = 0;
+    for (std::int64_t f = range.first; f <= range.last; ++f) {
+        const FrameStep step = sequence.at(f);
+        Render render(ws);
+        render.threads = threadCount(options);
+        placed.prepare(render, step.segment);
+        render.doRender(step.segment, options.quality, step.percent, step.percent, image, &progress,
+                        sequence.total(), f);
+        try {
+            gif.addImage2(ImageColorDecreaser(image).dstImage);
+        } catch (const GIFFormatException &e) {
+            progress.finish();
+            throw RunError("cannot add frame " + std::to_string(f) + " to " + path + ": " + e.what());
+        }
+        ++frames;
+        progress.frameFinished(path);
+    }
+    for (int i = 0; i < frames; ++i)
+        gif.setDelay(i, options.gifDelay());
+    gif.setIterationCount(options.loop);
+    try {
+        gif.writeFile(path);
+    } catch (const IOError &e) {
+        throw writeError(path, e.what());
+    }
+}
+
 } // namespace
 
 void runPreview(const Workset &ws, const RenderOptions &options)
@@ -104,8 +153,10 @@ void runMovie(const Workset &ws, const RenderOptions &options)
                              std::to_string(sequence.total() - 1));
         range = *options.frames;
     }
-    if (options.format == OutputFormat::Gif)
-        throw RunError("GIF output is not available in this build yet");
+    if (options.format == OutputFormat::Gif) {
+        runGif(ws, options, sequence, range);
+        return;
+    }
 
     const std::string base = stillBasePath(options.output);
     const std::string extension = options.format == OutputFormat::Jpeg ? ".jpg" : ".bmp";
