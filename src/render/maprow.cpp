@@ -74,21 +74,19 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
             const auto ax = hn::Set(d, f.ax[b]);
             const auto ay = hn::Set(d, f.ay[b]);
             if (f.len2[b] == 0.0) {
-                hn::StoreU(minusOne, d, laneU + a * N);
+                hn::StoreU(zero, d, laneU + a * N); // the first end, (A, A0, A1)
                 weigh(a, ax, ay);
                 continue;
             }
             const auto bx = hn::Set(d, f.bx[b]);
             const auto by = hn::Set(d, f.by[b]);
             const auto num = hn::Add(hn::Mul(hn::Sub(sx, ax), hn::Set(d, f.dx[b])), hn::Set(d, rowTerm[b]));
-            const auto u = hn::Div(num, hn::Set(d, f.len2[b]));
+            // u clamped to [0, 1] takes the ends exactly: 1 × A + 0 × B is A
+            // and 0 × A + 1 × B is B, so no lane needs to choose.
+            const auto u = hn::Min(hn::Max(hn::Div(num, hn::Set(d, f.len2[b])), zero), one);
             hn::StoreU(u, d, laneU + a * N);
             const auto v = hn::Sub(one, u);
-            const auto before = u < zero;
-            const auto after = u > one;
-            const auto px = hn::IfThenElse(before, ax, hn::IfThenElse(after, bx, hn::Add(hn::Mul(v, ax), hn::Mul(u, bx))));
-            const auto py = hn::IfThenElse(before, ay, hn::IfThenElse(after, by, hn::Add(hn::Mul(v, ay), hn::Mul(u, by))));
-            weigh(a, px, py);
+            weigh(a, hn::Add(hn::Mul(v, ax), hn::Mul(u, bx)), hn::Add(hn::Mul(v, ay), hn::Mul(u, by)));
         }
 
         const auto Mx = hn::Div(Sx, W);
@@ -108,12 +106,8 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
             const auto wn = hn::Div(hn::LoadU(d, laneW + a * N), W);
             const auto u = hn::LoadU(d, laneU + a * N);
             const auto v = hn::Sub(one, u);
-            const auto before = u < zero;
-            const auto after = u > one;
             auto at = [&](double ea, double eb) {
-                const auto va = hn::Set(d, ea);
-                const auto vb = hn::Set(d, eb);
-                return hn::IfThenElse(before, va, hn::IfThenElse(after, vb, hn::Add(hn::Mul(v, va), hn::Mul(u, vb))));
+                return hn::Add(hn::Mul(v, hn::Set(d, ea)), hn::Mul(u, hn::Set(d, eb)));
             };
             X0 = hn::Add(X0, hn::Mul(wn, at(f.a0x[b], f.b0x[b])));
             Y0 = hn::Add(Y0, hn::Mul(wn, at(f.a0y[b], f.b0y[b])));
@@ -155,6 +149,8 @@ HWY_EXPORT(MapRowVector);
 namespace {
 
 std::atomic<bool> gPlainScalar{false};
+// The Highway target chosen by useMapPath(), 0 for the best one.
+std::atomic<std::int64_t> gChosenTarget{0};
 
 void mapRowScalar(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m)
 {
@@ -197,8 +193,10 @@ std::vector<MapPath> availableMapPaths()
     std::reverse(targets.begin(), targets.end());
     for (std::int64_t t : targets)
         paths.push_back({hwy::TargetName(t), t});
-    if (!gPlainScalar.load())
-        useBestMapPath();
+    // Listing needed the full set of targets; put the chosen one back.
+    if (const std::int64_t chosen = gChosenTarget.load(); chosen != 0)
+        hwy::SetSupportedTargetsForTest(chosen);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
     return paths;
 }
 
@@ -210,6 +208,7 @@ void useMapPath(const MapPath &path)
     }
     hwy::SetSupportedTargetsForTest(path.target);
     hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    gChosenTarget.store(path.target);
     gPlainScalar.store(false);
 }
 
@@ -217,6 +216,7 @@ void useBestMapPath()
 {
     hwy::SetSupportedTargetsForTest(0);
     hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    gChosenTarget.store(0);
     gPlainScalar.store(false);
 }
 

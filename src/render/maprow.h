@@ -36,6 +36,7 @@ struct MapPath
 // The paths this processor can take, plain scalar first, widest last.
 std::vector<MapPath> availableMapPaths();
 // Makes every later mapRow take `path` (tests and benchmarks compare them).
+// The choice is process-wide: make it while nothing is rendering.
 void useMapPath(const MapPath &path);
 // Returns to the widest path this processor supports.
 void useBestMapPath();

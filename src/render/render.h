@@ -10,6 +10,7 @@ namespace trelvan {
 
 class RenderProgress;
 class Workset;
+struct RowBuffers;
 struct WarpFrame;
 
 // Computes one frame of the morph: the image at the project's output size
@@ -61,7 +62,7 @@ public:
     std::shared_ptr<const Image> imgSrc0, imgSrc1;
 
 private:
-    void renderRow(const WarpFrame &frame, int y, Pixel *out, struct RowBuffers &buffers) const;
+    void renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const;
 
     const Workset &mWs;
     std::shared_ptr<const Image> mGiven0, mGiven1;

@@ -81,6 +81,8 @@ TEST(MapPathChoice, EveryPathCanBeChosenAndTheBestComesBack)
     for (const MapPath &p : paths) {
         useMapPath(p);
         EXPECT_EQ(currentMapPath(), p.name);
+        EXPECT_EQ(availableMapPaths().size(), paths.size());
+        EXPECT_EQ(currentMapPath(), p.name) << "listing the paths keeps the choice";
     }
     useBestMapPath();
     EXPECT_EQ(currentMapPath(), paths.back().name);

@@ -64,8 +64,9 @@ void ConsoleProgress::drawBar(double done)
                  static_cast<long long>(mFrames), fps);
     if (fps > 0) {
         const long long left = static_cast<long long>((double(mFrames) - done) / fps + 0.5);
-        std::fprintf(stderr, "  %lld:%02lld:%02lld left ", left / 3600, left / 60 % 60, left % 60);
+        std::fprintf(stderr, "  %lld:%02lld:%02lld left", left / 3600, left / 60 % 60, left % 60);
     }
+    std::fputs("\x1b[K", stderr); // clear what a longer earlier line left
     std::fflush(stderr);
     mBarShown = true;
 }
