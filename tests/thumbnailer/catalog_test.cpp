@@ -452,3 +452,21 @@ TEST_F(CatalogTree, IndexImageOfTheParentShowsInParentEntry)
     // In the parent's list the directory carries its index image's time.
     EXPECT_EQ(find(readCatalog(catalog()), "album")->time, 1600000008888);
 }
+
+TEST(Catalog, NameThatIsNotUtf8IsStoredWithReplacementAndStaysUpToDate)
+{
+    TempDir dir;
+    const std::string name = "bad\xFF name.gif";
+    writeGif(dir / name, 2, 2, 0xFF0000FFu);
+    const WalkResult first = catalogOnly(dir.path());
+    EXPECT_NE(first.out.find("Thumbnail was saved to "), std::string::npos);
+    const Catalog cat = readCatalog(dir / "_Thumb.dat");
+    ASSERT_EQ(cat.entries.size(), 2u);
+    EXPECT_EQ(cat.entries[1].nameText(), "bad\xEF\xBF\xBD name.gif");
+    EXPECT_EQ(cat.entries[1].width, 2) << "the file is read by its own bytes";
+
+    const FileId before = idOf(dir / "_Thumb.dat");
+    const WalkResult second = catalogOnly(dir.path());
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(idOf(dir / "_Thumb.dat"), before);
+}

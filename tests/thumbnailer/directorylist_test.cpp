@@ -66,12 +66,13 @@ TEST(DirectoryList, ListsParentSubdirectoriesAndImagesSortedByUpperCasedName)
         } else {
             EXPECT_EQ(list.fPathName[std::size_t(i)], top + "/" + name);
         }
-        if (name == "indexed")
+        if (name == "indexed") {
             EXPECT_EQ(time, 1234567890123);
-        if (name == "Sub")
+        } else if (name == "Sub") {
             EXPECT_EQ(time, 0);
-        if (name == "a.jpg")
+        } else if (name == "a.jpg") {
             EXPECT_EQ(time, 1000000000007);
+        }
     }
     std::int64_t sum = 0;
     for (std::int64_t t : list.attachTime)
