@@ -23,6 +23,7 @@
 #include <fstream>
 #include <random>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -102,6 +103,27 @@ const std::vector<std::string> &photos()
     return paths;
 }
 
+double cpuSeconds(const rusage &usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ownCpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
+// Thumbnails per second of processor time (all threads, all processes), the
+// fair figure when other work shares the machine.
+void reportCpu(benchmark::State &state, double seconds, std::size_t files)
+{
+    state.counters["thumbs_per_cpu_s"] =
+        double(state.iterations()) * double(files) / (seconds > 0 ? seconds : 1e-9);
+}
+
 // A catalogue of the folder built from nothing, as the thumbnailer's first
 // visit does: every photograph read, reduced, encoded and the file written.
 void BM_ThumbnailerCatalogue(benchmark::State &state)
@@ -109,6 +131,7 @@ void BM_ThumbnailerCatalogue(benchmark::State &state)
     const std::vector<std::string> &files = photos();
     const std::string dir = benchDir();
     std::ofstream quiet("/dev/null");
+    const double cpuStart = ownCpuSeconds();
     for (auto _ : state) {
         std::filesystem::remove(dir + "/_Thumb.dat");
         trelvan::CatalogListOrg catalog(dir, quiet, quiet);
@@ -116,6 +139,7 @@ void BM_ThumbnailerCatalogue(benchmark::State &state)
         benchmark::DoNotOptimize(catalog.smallImg.data());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(files.size()));
+    reportCpu(state, ownCpuSeconds() - cpuStart, files.size());
 }
 BENCHMARK(BM_ThumbnailerCatalogue)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
@@ -130,6 +154,7 @@ void BM_ThumbnailerThumbnailsOnly(benchmark::State &state)
         nw = size.width;
         nh = size.height;
     };
+    const double cpuStart = ownCpuSeconds();
     for (auto _ : state) {
         for (const std::string &path : files) {
             const auto picture = loader.getImage(path, needed);
@@ -138,6 +163,7 @@ void BM_ThumbnailerThumbnailsOnly(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(files.size()));
+    reportCpu(state, ownCpuSeconds() - cpuStart, files.size());
 }
 BENCHMARK(BM_ThumbnailerThumbnailsOnly)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
@@ -155,6 +181,7 @@ void runVips(benchmark::State &state, const std::vector<std::string> &extra)
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    double childCpu = 0;
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0) {
@@ -162,13 +189,16 @@ void runVips(benchmark::State &state, const std::vector<std::string> &extra)
             return;
         }
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        rusage usage {};
+        ::wait4(pid, &status, 0, &usage);
+        childCpu += cpuSeconds(usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("vipsthumbnail failed");
             return;
         }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(files.size()));
+    reportCpu(state, childCpu, files.size());
 }
 
 void BM_Vipsthumbnail(benchmark::State &state)

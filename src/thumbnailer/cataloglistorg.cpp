@@ -40,6 +40,7 @@ OldEntry readNameAndTime(DataInput &in)
     return entry;
 }
 
+// Thrown when the old catalogue is of another version.
 struct OtherVersion
 {
 };
@@ -149,9 +150,8 @@ bool CatalogListOrg::loadCatalog()
     try {
         FileSource file(catalogPath());
         DataInput in(file);
-        if (in.readInt() != ivCommon::THUMBVERSION) {
-            throw OtherVersion();
-        }
+        if (in.readInt() != ivCommon::THUMBVERSION)
+            throw OtherVersion(); // closes the file before building anew
         const std::int32_t count = in.readInt();
         if (count < 0)
             throw IOError("negative entry count");
