@@ -3,14 +3,20 @@
 // Usage: fuzz_seedgen <corpus root>   (writes <root>/<target>/<name>)
 #include "imageio/bmpencoder.h"
 #include "imageio/bmpwriter.h"
+#include "catalog_fixture.h"
 #include "imageio/bytestream.h"
 #include "imageio/datastream.h"
 #include "project/workset.h"
+#include "thumbnailer/cataloglistorg.h"
+#include "thumbnailer/ivcommon.h"
+#include "thumbnailer/thumbnailblock.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +235,122 @@ void bmpSeeds()
     put(d, "height-int-min", patchedLE(dib, kBiHeight - at, INT32_MIN));
 }
 
+// One catalogue entry as the file holds it.
+struct CatalogEntry
+{
+    std::string name;
+    std::int64_t time = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    Bytes block;
+    std::optional<Bytes> rawName; // stored as given, valid or not
+};
+
+Bytes catalogBytes(const std::vector<CatalogEntry> &entries, std::int32_t version = 140,
+                   std::optional<std::int32_t> count = {})
+{
+    VectorSink sink;
+    DataOutput out(sink);
+    out.writeInt(version);
+    out.writeInt(count.value_or(std::int32_t(entries.size())));
+    for (const CatalogEntry &e : entries) {
+        if (e.rawName) {
+            out.writeShort(std::int32_t(e.rawName->size()));
+            out.writeBytes(e.rawName->data(), e.rawName->size());
+        } else {
+            out.writeUTF(e.name);
+        }
+        out.writeLong(e.time);
+        out.writeInt(e.width);
+        out.writeInt(e.height);
+        out.writeInt(std::int32_t(e.block.size()));
+        out.writeBytes(e.block.data(), e.block.size());
+    }
+    out.flush();
+    return sink.bytes;
+}
+
+void catalogSeeds()
+{
+    const std::string t = "catalog_reader";
+    // The catalogue that the thumbnailer itself writes for the fuzz directory.
+    const std::string dir = fuzzfixture::makeCatalogDirectory();
+    std::ostringstream log;
+    CatalogListOrg cat(dir, log, log);
+    Bytes current;
+    cat.writeFile = [&current](const std::string &, const std::function<void(ByteSink &)> &writer) {
+        VectorSink sink;
+        writer(sink);
+        current = sink.bytes;
+    };
+    cat.doCatalog();
+    std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
+    if (current.empty())
+        throw std::runtime_error("the thumbnailer wrote no catalogue");
+    put(t, "current", current);
+
+    std::vector<CatalogEntry> entries;
+    for (int i = 0; i < cat.dList.FileCount; ++i) {
+        CatalogEntry e;
+        e.name = cat.dList.fName[std::size_t(i)];
+        e.time = cat.dList.attachTime[std::size_t(i)];
+        const Image &thumb = cat.smallImg[std::size_t(i)];
+        if (!thumb.isNull()) {
+            e.width = thumb.width();
+            e.height = thumb.height();
+            e.block = encodeThumbnail(thumb);
+        }
+        entries.push_back(e);
+    }
+    if (catalogBytes(entries) != current)
+        throw std::runtime_error("the catalogue layout here differs from the thumbnailer's");
+
+    auto variant = [&](const char *name, auto change) {
+        std::vector<CatalogEntry> v = entries;
+        change(v);
+        put(t, name, catalogBytes(v));
+    };
+    variant("stale-time", [](auto &v) { v[2].time += 1000; });
+    variant("entry-gone", [](auto &v) { v.erase(v.begin() + 1); });
+    variant("entries-extra", [](auto &v) {
+        v.insert(v.begin() + 1, CatalogEntry{"Alpha.jpg", 5, 1, 1, {0x12, 0x34, 0xAA, 0xFF}});
+        v.push_back(CatalogEntry{"zzz.gif", 7, 0, 0, {}});
+    });
+    variant("names-lower-case", [](auto &v) {
+        for (auto &e : v)
+            for (char &c : e.name)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+    });
+    variant("block-too-many-pixels", [](auto &v) {
+        v[2].block.clear();
+        for (int k = 0; k < 40; ++k)
+            v[2].block.insert(v[2].block.end(), {0xAA, 254, 0x7C, 0x00});
+    });
+    variant("block-without-end", [](auto &v) { v[2].block.resize(v[2].block.size() - 2); });
+    variant("block-run-cut", [](auto &v) { v[2].block = {0x01, 0x02, 0xAA, 0x05, 0x7C}; });
+    variant("size-0-with-block", [](auto &v) { v[2].width = 0; v[2].height = 0; });
+    variant("size-negative", [](auto &v) { v[2].width = -4; });
+    variant("size-10001", [](auto &v) { v[2].width = 10001; v[2].height = 1; });
+    variant("size-1x10000", [](auto &v) { v[2].width = 1; v[2].height = 10000; });
+    variant("name-not-utf8", [](auto &v) { v[1].rawName = Bytes{0xFF, 0xFE}; });
+
+    put(t, "version-139", catalogBytes(entries, 139));
+    put(t, "count-negative", catalogBytes(entries, 140, -1));
+    put(t, "count-huge", catalogBytes(entries, 140, 0x7FFFFFFF));
+    put(t, "count-short", catalogBytes(entries, 140, 2));
+    put(t, "count-0", catalogBytes({}, 140));
+    put(t, "empty-file", {});
+    put(t, "cut-in-name", cut(current, 12));
+    put(t, "cut-in-block", cut(current, current.size() - 7));
+    // The length field of the second entry's block, past what a block may hold.
+    {
+        Bytes b = catalogBytes({entries[0]});
+        b = cut(b, b.size() - 4);
+        b.insert(b.end(), {0x00, 0x00, 0x4E, 0x23}); // 20003
+        put(t, "block-too-long", b);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -241,6 +363,7 @@ int main(int argc, char **argv)
     try {
         projectSeeds();
         bmpSeeds();
+        catalogSeeds();
     } catch (const std::exception &e) {
         std::cerr << "fuzz_seedgen: " << e.what() << '\n';
         return 1;
