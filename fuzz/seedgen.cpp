@@ -351,6 +351,28 @@ void catalogSeeds()
     }
 }
 
+// The GIF round trip reads its frames, sizes and delays from the input
+// through FuzzedDataProvider, so its seeds are byte strings: fixed
+// pseudo-random ones of several lengths (small and full frames, few and many
+// colours) and the two constant ones.
+void gifSeeds()
+{
+    const std::string t = "gif_roundtrip";
+    std::uint32_t state = 0x2545F491u;
+    for (std::size_t length : {16u, 200u, 1500u, 4000u}) {
+        Bytes b(length);
+        for (auto &byte : b) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            byte = std::uint8_t(state);
+        }
+        put(t, "random-" + std::to_string(length), b);
+    }
+    put(t, "zeros-500", Bytes(500, 0x00));
+    put(t, "ones-500", Bytes(500, 0xFF));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -364,6 +386,7 @@ int main(int argc, char **argv)
         projectSeeds();
         bmpSeeds();
         catalogSeeds();
+        gifSeeds();
     } catch (const std::exception &e) {
         std::cerr << "fuzz_seedgen: " << e.what() << '\n';
         return 1;

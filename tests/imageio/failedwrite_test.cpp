@@ -3,13 +3,18 @@
 #include "imageio/bmpreader.h"
 #include "imageio/bmpwriter.h"
 #include "imageio/bytestream.h"
+#include "imageio/gifimage.h"
+#include "imageio/gifoutputstream.h"
+#include "imageio/imagecolordecreaser.h"
 #include "imageio/ioerror.h"
+#include "imageio/jpegencoder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -107,28 +112,81 @@ Image noisyImage(int w, int h)
     return img;
 }
 
-TEST_F(FailedWrite, BmpStillFrameOnFullDiskKeepsPreviousFile)
+// An animation of three reduced noisy frames: about 150 KB of LZW data.
+GIFImage noisyAnimation()
 {
-    const Image img = noisyImage(300, 200); // 24 bits, about 180 KB
-    {
-        FileSizeLimit limit(64 * 1024);
-        EXPECT_THROW(BmpWriter(path, img).write(), IOError);
-    }
-    expectPreviousFileIntact();
-
-    // With room again the same write goes through and replaces the file whole.
-    BmpWriter(path, img).write();
-    EXPECT_EQ(BmpReader(path).read(), img);
+    GIFImage gif;
+    for (int f = 0; f < 3; ++f)
+        gif.addImage2(ImageColorDecreaser(noisyImage(300 + f, 200)).dstImage);
+    return gif;
 }
 
-TEST(FailingSink, BmpWriterPassesEveryWriteFailureOn)
+// Every writer of a whole file that the programs use for pictures: still
+// frames (BMP, JPEG) and GIF animations.
+struct PictureWriter
 {
-    const Image img = noisyImage(7, 5);
-    VectorSink whole;
-    BmpWriter("x.bmp", img).write(whole);
-    for (std::size_t room : {std::size_t(0), std::size_t(13), std::size_t(54), whole.bytes.size() - 1}) {
-        FullSink sink(room);
-        EXPECT_THROW(BmpWriter("x.bmp", img).write(sink), IOError) << room;
+    const char *what;
+    std::function<void(const std::string &path)> toFile;
+    std::function<void(ByteSink &sink)> toSink;
+};
+
+std::vector<PictureWriter> pictureWriters()
+{
+    static const Image still = noisyImage(300, 200);
+    static const GIFImage gif = noisyAnimation();
+    return {
+        {"BMP still frame", [](const std::string &p) { BmpWriter(p, still).write(); },
+         [](ByteSink &s) { BmpWriter("x.bmp", still).write(s); }},
+        {"JPEG still frame", [](const std::string &p) { JpegEncoder::writeFile(p, still, 95); },
+         [](ByteSink &s) { JpegEncoder::encode(still, 95, s); }},
+        {"GIF animation", [](const std::string &p) { gif.writeFile(p); },
+         [](ByteSink &s) {
+             GIFOutputStream out(s);
+             gif.write(out);
+             out.flush();
+         }},
+    };
+}
+
+TEST_F(FailedWrite, PictureOnFullDiskKeepsPreviousFile)
+{
+    for (const PictureWriter &w : pictureWriters()) {
+        SCOPED_TRACE(w.what);
+        VectorSink whole;
+        w.toSink(whole);
+        ASSERT_GT(whole.bytes.size(), 64u * 1024) << "too small to fail part-way";
+        {
+            FileSizeLimit limit(64 * 1024);
+            EXPECT_THROW(w.toFile(path), IOError);
+        }
+        expectPreviousFileIntact();
+    }
+}
+
+TEST_F(FailedWrite, PictureWrittenWholeOnceThereIsRoomAgain)
+{
+    for (const PictureWriter &w : pictureWriters()) {
+        SCOPED_TRACE(w.what);
+        VectorSink whole;
+        w.toSink(whole);
+        w.toFile(path);
+        EXPECT_EQ(readFile(path), whole.bytes);
+    }
+    BmpWriter(path, noisyImage(30, 20)).write();
+    EXPECT_EQ(BmpReader(path).read(), noisyImage(30, 20));
+}
+
+TEST(FailingSink, WritersPassEveryWriteFailureOn)
+{
+    for (const PictureWriter &w : pictureWriters()) {
+        SCOPED_TRACE(w.what);
+        VectorSink whole;
+        w.toSink(whole);
+        for (std::size_t room : {std::size_t(0), std::size_t(13), std::size_t(54), whole.bytes.size() / 2,
+                                 whole.bytes.size() - 1}) {
+            FullSink sink(room);
+            EXPECT_THROW(w.toSink(sink), IOError) << room;
+        }
     }
 }
 
