@@ -213,8 +213,9 @@ TEST(ProjectFile, HugeImageClaimFailsWithoutAllocating)
 {
     Workset ws;
     ws.init(320, 240);
-    auto bytes = bytesOf(ws);
-    bytes.resize(bytes.size() - 4);
+    // The last key frame's empty image block becomes a claim of 100000 × 100000.
+    const auto whole = bytesOf(ws);
+    std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + 206);
     append(bytes, be({100000, 100000, 0, 0}));
     Workset back;
     EXPECT_THROW(readBytes(back, bytes), IOError);
