@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <stdexcept>
 #include <vector>
@@ -157,13 +159,30 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
                 stop.store(true, std::memory_order_relaxed);
         }
     };
+    // A failure on any thread stops the others and is raised on this one.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    bool failed = false;
+    auto guarded = [&](bool reporter) {
+        try {
+            work(reporter);
+        } catch (...) {
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+            failed = true;
+            stop.store(true);
+        }
+    };
     {
         std::vector<std::jthread> helpers;
         for (int i = 1; i < workers; ++i)
-            helpers.emplace_back(work, false);
-        work(true);
+            helpers.emplace_back(guarded, false);
+        guarded(true);
     }
-    return !stop.load();
+    if (failure)
+        std::rethrow_exception(failure);
+    return !stop.load() && !failed;
 }
 
 void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const

@@ -327,6 +327,28 @@ public:
     mutable std::atomic<int> checks{0};
 };
 
+class ThrowingProgress : public RenderProgress
+{
+public:
+    void showProgress(const Image &, int, std::int64_t, std::int64_t) override
+    {
+        throw std::runtime_error("display gone");
+    }
+};
+
+TEST(RenderThreads, AFailureOnAnyThreadReachesTheCaller)
+{
+    std::mt19937 rng(8);
+    const auto ws = randomProject(rng, 16, 30);
+    for (int threads : {1, 2, 3}) {
+        Image out(16, 30);
+        ThrowingProgress progress;
+        Render render(*ws);
+        render.threads = threads;
+        EXPECT_THROW(render.doRender(0, 1, 10, 10, out, &progress, 1, 0), std::runtime_error) << threads;
+    }
+}
+
 TEST(RenderThreads, CancelStopsWithinAFewRows)
 {
     std::mt19937 rng(12);
