@@ -1,0 +1,136 @@
+#include "editor/imagepanel.h"
+
+#include "editor/controlcolor.h"
+#include "editor/qtimage.h"
+#include "editor/trelvan.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace trelvan {
+
+namespace {
+
+// Above this many pixels the panel draws the key frame at zoom 1 and lets the
+// painter magnify it, so that a large project at zoom 4 never needs a
+// sixteen-fold picture in memory.
+constexpr std::int64_t kMaxZoomedPixels = std::int64_t(4096) * 4096;
+
+} // namespace
+
+ImagePanel::ImagePanel(Trelvan *parent, int which, QMenu *popup)
+    : QWidget(nullptr), parent(parent), which(which), popup(popup)
+{
+    setAutoFillBackground(false);
+}
+
+QSize ImagePanel::sizeHint() const
+{
+    if (!parent->ws)
+        return {128, 128};
+    return {parent->ws->width * parent->zoom + 30, parent->ws->height * parent->zoom + 30};
+}
+
+void ImagePanel::clear()
+{
+    pictureValid = false;
+    picture = QImage();
+    update();
+}
+
+const QImage &ImagePanel::placedPicture()
+{
+    if (pictureValid)
+        return picture;
+    pictureValid = true;
+    picture = QImage();
+    const Workset &ws = *parent->ws;
+    const int k = parent->currentKeyFrame[std::size_t(which)];
+    if (k < 0 || k >= ws.nKFrame || !ws.kf[std::size_t(k)])
+        return picture;
+    const KeyFrame &frame = ws.frame(k);
+    const std::int64_t zoomedPixels =
+        std::int64_t(ws.width) * ws.height * parent->zoom * parent->zoom;
+    const int zoom = zoomedPixels <= kMaxZoomedPixels ? parent->zoom : 1;
+    Image surface(ws.width * zoom, ws.height * zoom, 0xFFFFFFFFu);
+    frame.drawImage(surface, zoom, ws.width, ws.height);
+    picture = toQImage(surface);
+    return picture;
+}
+
+void ImagePanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), controlColor(this));
+    if (!parent->ws) {
+        p.fillRect(0, 0, 128, 128, Qt::white);
+        return;
+    }
+    const Workset &ws = *parent->ws;
+    const int zoom = parent->zoom;
+    const int k = parent->currentKeyFrame[std::size_t(which)];
+    p.setClipRect(0, 0, ws.width * zoom + 1, ws.height * zoom + 1);
+
+    const QImage &pic = placedPicture();
+    if (!pic.isNull())
+        p.drawImage(QRect(0, 0, ws.width * zoom, ws.height * zoom), pic);
+
+    const QString label = QStringLiteral("#%1").arg(k + 1);
+    p.setPen(Qt::white);
+    p.drawText(4, 17, label);
+    p.setPen(Qt::red);
+    p.drawText(3, 16, label);
+
+    if (k < 0 || k >= ws.nKFrame)
+        return;
+    if (parent->mode == 2)
+        for (int b = 0; b < ws.nBound; ++b)
+            drawBoundary(p, b);
+    if (parent->mode >= 1)
+        for (int i = 0; i < ws.nPoint; ++i)
+            drawPoint(p, i);
+}
+
+void ImagePanel::drawPoint(QPainter &p, int index)
+{
+    const Workset &ws = *parent->ws;
+    const Point pt = ws.frame(parent->currentKeyFrame[std::size_t(which)]).point[index];
+    const int cx = pt.x * parent->zoom;
+    const int cy = pt.y * parent->zoom;
+    const bool current = index == parent->currentPoint;
+    p.fillRect(cx - 2, cy - 2, 5, 5, current ? Qt::yellow : Qt::red);
+    p.fillRect(cx - 1, cy - 1, 3, 3, current ? Qt::blue : Qt::green);
+}
+
+void ImagePanel::drawBoundary(QPainter &p, int index)
+{
+    const Workset &ws = *parent->ws;
+    const KeyFrame &frame = ws.frame(parent->currentKeyFrame[std::size_t(which)]);
+    const Point a = frame.point[ws.baund1[index]];
+    const Point b = frame.point[ws.baund2[index]];
+    p.setPen(index == parent->currentBoundary ? Qt::cyan : Qt::magenta);
+    const int z = parent->zoom;
+    p.drawLine(a.x * z, a.y * z, b.x * z, b.y * z);
+}
+
+void ImagePanel::mousePressEvent(QMouseEvent *)
+{
+    parent->updateMenus();
+}
+
+void ImagePanel::mouseReleaseEvent(QMouseEvent *)
+{
+    parent->updateMenus();
+    parent->select(which);
+    parent->updateMenus();
+}
+
+void ImagePanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    parent->updateMenus();
+    if (popup)
+        popup->popup(event->globalPos());
+}
+
+} // namespace trelvan

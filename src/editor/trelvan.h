@@ -1,0 +1,197 @@
+#pragma once
+
+#include "editor/imagebuttoncallback.h"
+#include "project/undo.h"
+#include "project/workset.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QThread;
+
+namespace trelvan {
+
+class CatalogPanel;
+class ImageButton;
+class ImagePanel;
+class Indicater;
+class ScrollPanef;
+
+// The editor's main window: it owns the open project and the undo snapshot,
+// holds the editing state that both panels and the strip share, and carries
+// out every command of the menus, the pop-ups and the toolbar.
+//
+// Platform services (clipboard, AVI movies) sit in virtual hooks that answer
+// "nothing" here and are filled in by MSTrelvan.
+class Trelvan : public QMainWindow, public ImageButtonCallback
+{
+    Q_OBJECT
+
+public:
+    explicit Trelvan(QWidget *parent = nullptr);
+    ~Trelvan() override;
+
+    // Editing state, read by the panels and the strip at every paint.
+    std::unique_ptr<Workset> ws;
+    Undo undo;
+    int selectedImage = 0;
+    std::array<int, 2> currentKeyFrame{0, 0};
+    int zoom = 1;
+    int mode = 0;
+    int currentPoint = -1;
+    int currentBoundary = -1;
+
+    // Menus and enabling.
+    void updateMenus() override;
+    virtual void updateCopyPasteMenu();
+
+    // Views.
+    void select(int which);
+    void updatePoint(int index);
+    void updateBoundary(int index);
+    void updateViews();
+    void resetStatus();
+
+    // Commands. Every menu item, pop-up item and button delivers its command
+    // text here; a text that names no command does nothing.
+    void actionPerformed(const QString &command);
+    bool openWorkset(const QString &path);
+    // Both answer whether the project was written; false when the user
+    // cancelled Save as or the write failed.
+    bool doSave();
+    bool doSaveAs();
+    void doClose();
+    void doQuit();
+    // The file-name filter of the project file dialogs.
+    static bool accept(const QString &directory, const QString &name);
+
+    // Platform hooks.
+    virtual void doCopy() {}
+    virtual void doPaste() {}
+    virtual bool isAVIEnable() const { return false; }
+    virtual bool makeAVIPre() { return false; }
+    virtual bool makeAVIMain(const Image &) { return false; }
+    virtual bool makeAVIPost() { return false; }
+    virtual bool playAVI() { return false; }
+
+    // The rendering run.
+    void startRendering();
+    bool isRenderingActive() const;
+    // The part of `name` before its first "." when that "." is not the first
+    // character; otherwise `name` unchanged.
+    static QString getPrefix(const QString &name);
+
+    // The pair of key frames shown, as the strip and the tests see it.
+    int nKFrame() const { return ws ? ws->nKFrame : 0; }
+
+protected:
+    // A file chosen in a file dialog; no value when the user cancelled.
+    struct FileChoice
+    {
+        QString directory;
+        QString name;
+    };
+    // The platform's file dialogs. Tests override these to answer without a
+    // desktop.
+    virtual std::optional<FileChoice> chooseOpenFile(const QString &title,
+                                                     const QString &initialName);
+    virtual std::optional<FileChoice> chooseSaveFile(const QString &title,
+                                                     const QString &initialName);
+    // Ends the program (Quit); tests override it to watch instead.
+    virtual void exitProgram(int status);
+    // Asks the desktop to open the help file; false when it could not.
+    virtual bool openHelpFile(const QString &path);
+
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    // Rendering settings, written by the rendering dialogs at each run.
+    int format = 0;
+    int jpegQuality = 0;
+    int renderQuality = 0;
+    int previewPoint = 0;
+    bool preview = false;
+    bool roundTrip = false;
+    // The worker of the current or last run and its progress dialog.
+    QPointer<QThread> myThread;
+    QPointer<QWidget> growDialog;
+
+    // Menu bar items, named after their commands.
+    QAction *mNew = nullptr, *mOpen = nullptr, *mClose = nullptr, *mSave = nullptr,
+            *mSaveAs = nullptr, *mImport = nullptr, *mQuit = nullptr;
+    QAction *mUndo = nullptr, *mCopy = nullptr, *mPaste = nullptr, *mDelete = nullptr;
+    QAction *mImage = nullptr, *mPoint = nullptr, *mBoundary = nullptr, *mRendOpt = nullptr,
+            *mStart = nullptr;
+    QAction *mNext = nullptr, *mBack = nullptr, *mDeleteFrame = nullptr,
+            *mInsertFrame = nullptr, *mInsertFrameAfter = nullptr;
+    QAction *mZoomIn = nullptr, *mZoomOut = nullptr;
+
+    // The two pop-up menus, one per editing panel.
+    std::array<QMenu *, 2> popup{};
+    std::array<QAction *, 2> pZoomIn{}, pZoomOut{}, pImage{}, pPoint{}, pBoundary{}, pCopy{},
+        pPaste{}, pImport{};
+
+    // Toolbar.
+    ImageButton *iBNew = nullptr, *iBOpen = nullptr, *iBSave = nullptr, *iBUndo = nullptr,
+                *iBCopy = nullptr, *iBPaste = nullptr, *iBDelete = nullptr, *iBImport = nullptr,
+                *iBPoint = nullptr, *iBBound = nullptr, *iBRender = nullptr, *iBZoomIn = nullptr,
+                *iBZoomOut = nullptr, *iBAbout = nullptr, *iBHelp = nullptr;
+    QLabel *lbl = nullptr;
+
+    // Document area.
+    QStackedWidget *mainPanel = nullptr;
+    QWidget *centerPanel = nullptr;
+    QWidget *dmyPanel = nullptr;
+    std::array<ImagePanel *, 2> imagePanel{};
+    std::array<QScrollArea *, 2> scrollPane{};
+    std::array<Indicater *, 4> indicaterPanel{};
+    ScrollPanef *catScrollPane = nullptr;
+    CatalogPanel *catPanel = nullptr;
+    QPushButton *prevF = nullptr;
+    QPushButton *nextF = nullptr;
+
+private:
+    void setupMenu(QAction *item, const QString &command, QMenu *menu);
+    QAction *addMenuItem(QMenu *menu, const char *label, const char *command,
+                         const QKeySequence &shortcut = {});
+    void buildMenus();
+    void buildPopups();
+    QWidget *buildToolbar();
+    QWidget *buildDocumentArea();
+    ImageButton *addImageButton(QWidget *row, const QImage &picture, const char *tip,
+                                const char *command);
+
+    void showCard(bool show);
+    void doNew();
+    void doOpen();
+    void askCloseProject();
+    void doUndo();
+    void doDelete();
+    void setMode(int newMode);
+    void doRenderingOption();
+    void nextFrame(int step);
+    void deleteFrame();
+    void insertFrame(bool after);
+    void zoomBy(int step);
+    void doHelp();
+    void relayoutStrip();
+    // Answers " Yes " 0, "  No  " 1 or "Cancel" 2 to "Save changes before closed.".
+    int askSaveChanges();
+    // Shows the size dialog and sets up `project` at the size typed in.
+    void initial(Workset &project);
+
+    bool quitting = false;
+};
+
+} // namespace trelvan

@@ -1,0 +1,208 @@
+// The commands of the menus, the pop-ups and the toolbar, other than the
+// project file steps (trelvanfiles.cpp) and the rendering run
+// (trelvanrendering.cpp).
+#include "editor/trelvan.h"
+
+#include "dialogs/aboutdialog.h"
+#include "dialogs/capacitynotice.h"
+#include "dialogs/okdialog.h"
+#include "dialogs/optiondialog.h"
+#include "editor/catalogpanel.h"
+#include "editor/controlcolor.h"
+#include "editor/imagepanel.h"
+#include "editor/scrollpanef.h"
+#include "project/trelvanrsrc.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <iostream>
+
+namespace trelvan {
+
+namespace R = TrelvanRSRC;
+
+void Trelvan::actionPerformed(const QString &command)
+{
+    // Commands that need no project.
+    if (command == QLatin1String("mNew"))
+        doNew();
+    else if (command == QLatin1String("mOpen"))
+        doOpen();
+    else if (command == QLatin1String("mQuit"))
+        doQuit();
+    else if (command == QLatin1String("mHelp"))
+        doHelp();
+    else if (command == QLatin1String("mVer"))
+        AboutDialog::showAbout(this);
+    // Every other command works on the open project; without one (a disabled
+    // item reached some other way) it does nothing.
+    else if (!ws) {
+    }
+    else if (command == QLatin1String("mClose"))
+        askCloseProject();
+    else if (command == QLatin1String("mSave"))
+        doSave();
+    else if (command == QLatin1String("mSaveAs"))
+        doSaveAs();
+    else if (command == QLatin1String("mImport"))
+        std::cout << "Image import is not available in this version of the editor yet."
+                  << std::endl;
+    else if (command == QLatin1String("mUndo"))
+        doUndo();
+    else if (command == QLatin1String("mCopy"))
+        doCopy();
+    else if (command == QLatin1String("mPaste"))
+        doPaste();
+    else if (command == QLatin1String("mDelete"))
+        doDelete();
+    else if (command == QLatin1String("mImage"))
+        setMode(0);
+    else if (command == QLatin1String("mPoint"))
+        setMode(1);
+    else if (command == QLatin1String("mBoundary"))
+        setMode(2);
+    else if (command == QLatin1String("mRendOpt"))
+        doRenderingOption();
+    else if (command == QLatin1String("mStart"))
+        startRendering();
+    else if (command == QLatin1String("mNext"))
+        nextFrame(1);
+    else if (command == QLatin1String("mBack"))
+        nextFrame(-1);
+    else if (command == QLatin1String("mDeleteFrame"))
+        deleteFrame();
+    else if (command == QLatin1String("mInsertFrame"))
+        insertFrame(false);
+    else if (command == QLatin1String("mInsertFrameAfter"))
+        insertFrame(true);
+    else if (command == QLatin1String("mZoomIn"))
+        zoomBy(1);
+    else if (command == QLatin1String("mZoomOut"))
+        zoomBy(-1);
+    updateMenus();
+}
+
+void Trelvan::doUndo()
+{
+    undo.doUndo(*ws);
+    currentPoint = -1;
+    currentBoundary = -1;
+    for (ImagePanel *panel : imagePanel)
+        panel->unsetCursor();
+    const Pixel control = controlPixel(this);
+    for (int k = 0; k < ws->nKFrame; ++k)
+        ws->frame(k).updateCatalog(ws->width, ws->height, control);
+    // A snapshot taken before a key frame was inserted has one key frame
+    // fewer: the pair shown must stay within the restored count.
+    if (currentKeyFrame[1] > ws->nKFrame - 1)
+        currentKeyFrame = {ws->nKFrame - 2, ws->nKFrame - 1};
+    relayoutStrip();
+    updateViews();
+}
+
+void Trelvan::doDelete()
+{
+    if (mode == 1 && currentPoint >= 4 && currentPoint < ws->nPoint) {
+        undo.saveForUndo(*ws);
+        ws->deletePoint(currentPoint);
+        currentPoint = -1;
+        updateViews();
+        ws->isUpdate = true;
+    } else if (mode == 2 && currentBoundary >= 4 && currentBoundary < ws->nBound) {
+        undo.saveForUndo(*ws);
+        ws->deleteBound(currentBoundary);
+        currentBoundary = -1;
+        updateViews();
+        ws->isUpdate = true;
+    }
+}
+
+void Trelvan::setMode(int newMode)
+{
+    resetStatus();
+    mode = newMode;
+    updateViews();
+}
+
+void Trelvan::doRenderingOption()
+{
+    OptionDialog dialog(this, ws->frame(currentKeyFrame[0]));
+    dialog.exec();
+    // Either button counts as a change: OK may have been refused after the
+    // method was already written into the key frame.
+    ws->isUpdate = true;
+    catPanel->update();
+}
+
+void Trelvan::nextFrame(int step)
+{
+    if (step > 0 && currentKeyFrame[1] < ws->nKFrame - 1) {
+        ++currentKeyFrame[0];
+        ++currentKeyFrame[1];
+        updateViews();
+    } else if (step < 0 && currentKeyFrame[0] > 0) {
+        --currentKeyFrame[0];
+        --currentKeyFrame[1];
+        updateViews();
+    }
+}
+
+void Trelvan::deleteFrame()
+{
+    if (ws->nKFrame <= 2)
+        return;
+    ws->deleteKeyFrame(currentKeyFrame[std::size_t(selectedImage)]);
+    currentKeyFrame = {0, 1};
+    relayoutStrip();
+    updateViews();
+}
+
+void Trelvan::insertFrame(bool after)
+{
+    const int k = currentKeyFrame[std::size_t(selectedImage)];
+    if (!ws->insertKeyFrame(after ? k + 1 : k)) {
+        // The project holds the most key frames it can: say so, change nothing.
+        showCapacityNotice(this, Capacity::KeyFrames);
+        return;
+    }
+    currentKeyFrame = {k, k + 1};
+    relayoutStrip();
+    updateViews();
+}
+
+void Trelvan::zoomBy(int step)
+{
+    if (step > 0 && zoom < R::MAXZOOM)
+        ++zoom;
+    else if (step < 0 && zoom > 1)
+        --zoom;
+    updateViews();
+}
+
+void Trelvan::relayoutStrip()
+{
+    catPanel->clear();
+    catScrollPane->updateGeometry();
+}
+
+void Trelvan::doHelp()
+{
+    std::cout << "help.html" << std::endl;
+    if (!openHelpFile(QDir::current().absoluteFilePath(QStringLiteral("help.html")))) {
+        OkDialog dialog(this, QString::fromUtf8(R::kSeeHelp));
+        dialog.exec();
+    }
+}
+
+bool Trelvan::openHelpFile(const QString &path)
+{
+    // The desktop's handler for HTML files opens it; no shell is involved.
+    if (!QFileInfo(path).isFile())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace trelvan

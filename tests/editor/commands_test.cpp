@@ -1,0 +1,240 @@
+// Key frame, delete, undo, zoom, help and about commands.
+#include "editorfixture.h"
+
+#include "project/trelvanrsrc.h"
+
+namespace trelvan::test {
+namespace {
+
+// A project of three key frames whose images tell them apart by colour.
+class FrameCommands : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        newProject(40, 30);
+        w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
+        ASSERT_EQ(w->ws->nKFrame, 3);
+        for (int k = 0; k < 3; ++k)
+            w->ws->setImage(k, Image(4, 3, colour(k)));
+        w->ws->isUpdate = false;
+    }
+
+    static Pixel colour(int k) { return 0xFF000000u | Pixel(k + 1) * 0x40u; }
+    Pixel colourOf(int k) const
+    {
+        const KeyFrame &frame = w->ws->frame(k);
+        return frame.hasImage() ? frame.img->pixel(0, 0) : 0;
+    }
+};
+
+TEST_F(FrameCommands, InsertToTheLeftShowsTheNewFrameOnTheLeft)
+{
+    w->select(0);
+    w->actionPerformed(QStringLiteral("mInsertFrame"));
+    ASSERT_EQ(w->ws->nKFrame, 4);
+    EXPECT_FALSE(w->ws->frame(0).hasImage());
+    EXPECT_EQ(colourOf(1), colour(0));
+    EXPECT_EQ(colourOf(3), colour(2));
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_EQ(w->selectedImage, 0);
+    EXPECT_TRUE(w->ws->isUpdate);
+}
+
+TEST_F(FrameCommands, InsertToTheRightOfTheLastFrameAppends)
+{
+    w->actionPerformed(QStringLiteral("mNext"));
+    w->select(1);
+    w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
+    ASSERT_EQ(w->ws->nKFrame, 4);
+    EXPECT_FALSE(w->ws->frame(3).hasImage());
+    EXPECT_EQ(colourOf(2), colour(2));
+    EXPECT_EQ((std::array<int, 2>{2, 3}), w->currentKeyFrame);
+}
+
+TEST_F(FrameCommands, DeleteFrameRemovesTheSelectedPanelsFrameAndShowsTheFirstPair)
+{
+    w->actionPerformed(QStringLiteral("mNext"));
+    w->select(1);
+    w->actionPerformed(QStringLiteral("mDeleteFrame"));
+    ASSERT_EQ(w->ws->nKFrame, 2);
+    EXPECT_EQ(colourOf(0), colour(0));
+    EXPECT_EQ(colourOf(1), colour(1));
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_TRUE(w->ws->isUpdate);
+    // At two key frames Delete frame does nothing.
+    w->actionPerformed(QStringLiteral("mDeleteFrame"));
+    EXPECT_EQ(w->ws->nKFrame, 2);
+}
+
+TEST_F(FrameCommands, PreviousOnTheFirstPairChangesNothing)
+{
+    w->actionPerformed(QStringLiteral("mBack"));
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    w->actionPerformed(QStringLiteral("mNext"));
+    w->actionPerformed(QStringLiteral("mBack"));
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_FALSE(w->ws->isUpdate);
+}
+
+TEST_F(EditorTest, InsertingBeyondTheLastKeyFrameSlotIsRefusedWithANotice)
+{
+    newProject(8, 8);
+    while (w->ws->nKFrame < TrelvanRSRC::kMaxKFrame)
+        ASSERT_TRUE(w->ws->insertKeyFrame(w->ws->nKFrame));
+    w->ws->isUpdate = false;
+    w->currentKeyFrame = {126, 127};
+    w->select(1);
+    for (const char *command : {"mInsertFrameAfter", "mInsertFrame"}) {
+        QString notice;
+        whenModal([&notice](QWidget *dialog) {
+            notice = messageOf(dialog);
+            clickButton(dialog, QStringLiteral("  OK  "));
+        });
+        w->actionPerformed(QString::fromLatin1(command));
+        EXPECT_TRUE(notice.contains(QStringLiteral("128"))) << notice.toStdString();
+        EXPECT_EQ(w->ws->nKFrame, TrelvanRSRC::kMaxKFrame);
+        EXPECT_EQ((std::array<int, 2>{126, 127}), w->currentKeyFrame);
+        EXPECT_FALSE(w->ws->isUpdate);
+    }
+}
+
+TEST_F(EditorTest, DeleteAPointAndUndoIt)
+{
+    newProject(100, 100);
+    ASSERT_EQ(w->ws->addPoint({10, 20}), 4);
+    ASSERT_EQ(w->ws->addPoint({30, 40}), 5);
+    ASSERT_EQ(w->ws->addBound(4, 5), 4);
+    w->ws->frame(1).point[4] = {11, 21};
+    w->ws->isUpdate = false;
+
+    w->actionPerformed(QStringLiteral("mPoint"));
+    w->currentPoint = 4;
+    w->actionPerformed(QStringLiteral("mDelete"));
+    EXPECT_EQ(w->ws->nPoint, 5);
+    EXPECT_EQ(w->ws->nBound, 4);
+    EXPECT_EQ(w->currentPoint, -1);
+    EXPECT_TRUE(w->ws->isUpdate);
+
+    w->actionPerformed(QStringLiteral("mUndo"));
+    EXPECT_EQ(w->ws->nPoint, 6);
+    EXPECT_EQ(w->ws->nBound, 5);
+    EXPECT_EQ(w->ws->baund1[4], 4);
+    EXPECT_EQ(w->ws->baund2[4], 5);
+    EXPECT_EQ(w->ws->frame(0).point[4], (Point{10, 20}));
+    EXPECT_EQ(w->ws->frame(1).point[4], (Point{11, 21}));
+    EXPECT_EQ(w->ws->frame(1).point[5], (Point{30, 40}));
+    EXPECT_EQ(w->mode, 1);
+    // Undo leaves the changed flag alone.
+    EXPECT_TRUE(w->ws->isUpdate);
+}
+
+TEST_F(EditorTest, DeleteABoundaryButNeverACornerOrEdge)
+{
+    newProject(100, 100);
+    w->ws->addPoint({10, 20});
+    w->ws->addPoint({30, 40});
+    w->ws->addBound(4, 5);
+    w->ws->isUpdate = false;
+
+    w->actionPerformed(QStringLiteral("mPoint"));
+    w->currentPoint = 2;
+    w->actionPerformed(QStringLiteral("mDelete"));
+    EXPECT_EQ(w->ws->nPoint, 6);
+    w->actionPerformed(QStringLiteral("mBoundary"));
+    w->currentBoundary = 3;
+    w->actionPerformed(QStringLiteral("mDelete"));
+    EXPECT_EQ(w->ws->nBound, 5);
+    EXPECT_FALSE(w->ws->isUpdate);
+
+    w->currentBoundary = 4;
+    w->actionPerformed(QStringLiteral("mDelete"));
+    EXPECT_EQ(w->ws->nBound, 4);
+    EXPECT_EQ(w->ws->nPoint, 6);
+    EXPECT_TRUE(w->ws->isUpdate);
+}
+
+TEST_F(EditorTest, UndoAfterAnInsertKeepsTheShownPairInsideTheProject)
+{
+    newProject(100, 100);
+    w->ws->addPoint({10, 20});
+    w->actionPerformed(QStringLiteral("mPoint"));
+    w->currentPoint = 4;
+    w->actionPerformed(QStringLiteral("mDelete"));
+    w->select(1);
+    w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
+    ASSERT_EQ((std::array<int, 2>{1, 2}), w->currentKeyFrame);
+    w->actionPerformed(QStringLiteral("mUndo"));
+    EXPECT_EQ(w->ws->nKFrame, 2);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    w->grab(); // paints both panels and the strip on the restored project
+}
+
+TEST_F(EditorTest, HelpOpensHelpHtmlFromTheWorkingDirectory)
+{
+    CoutCapture out;
+    w->actionPerformed(QStringLiteral("mHelp"));
+    ASSERT_EQ(w->helpPaths.size(), 1u);
+    EXPECT_TRUE(w->helpPaths[0].endsWith(QStringLiteral("/help.html")));
+    EXPECT_EQ(out.text(), "help.html\n");
+}
+
+TEST_F(EditorTest, HelpThatCannotBeOpenedPointsToTheFile)
+{
+    w->helpOpens = false;
+    QString notice;
+    whenModal([&notice](QWidget *dialog) {
+        notice = messageOf(dialog);
+        clickButton(dialog, QStringLiteral("  OK  "));
+    });
+    w->actionPerformed(QStringLiteral("mHelp"));
+    EXPECT_EQ(notice, QStringLiteral("Please see \"help.html\""));
+}
+
+TEST_F(EditorTest, AboutShowsTheVersion)
+{
+    QString text;
+    QSize size;
+    whenModal([&](QWidget *dialog) {
+        text = messageOf(dialog);
+        size = dialog->size();
+        clickButton(dialog, QStringLiteral("  OK  "));
+    });
+    w->actionPerformed(QStringLiteral("mVer"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Trelvan ver3.1"))) << text.toStdString();
+    EXPECT_EQ(size, QSize(340, 180));
+}
+
+TEST_F(EditorTest, RenderingOptionMarksTheProjectChangedEvenWhenCancelled)
+{
+    newProject();
+    whenModal([](QWidget *dialog) { clickButton(dialog, QStringLiteral("Cancel")); });
+    w->actionPerformed(QStringLiteral("mRendOpt"));
+    EXPECT_TRUE(w->ws->isUpdate);
+}
+
+TEST_F(EditorTest, CommandsWithoutAProjectDoNothing)
+{
+    for (const char *command : {"mClose", "mSave", "mUndo", "mDelete", "mPoint", "mNext",
+                                "mDeleteFrame", "mInsertFrame", "mZoomIn", "mStart", "nonsense"})
+        w->actionPerformed(QString::fromLatin1(command));
+    EXPECT_EQ(w->ws, nullptr);
+    EXPECT_EQ(w->zoom, 1);
+    EXPECT_EQ(w->mode, 0);
+    EXPECT_EQ(w->fileDialogsShown, 0);
+}
+
+TEST_F(EditorTest, PaintsWithAndWithoutAProject)
+{
+    w->resize(600, 400);
+    EXPECT_FALSE(w->grab().isNull());
+    newProject(50, 40);
+    w->ws->setImage(0, Image(10, 8, 0xFFFF0000u));
+    w->actionPerformed(QStringLiteral("mBoundary"));
+    w->actionPerformed(QStringLiteral("mZoomIn"));
+    EXPECT_FALSE(w->grab().isNull());
+}
+
+} // namespace
+} // namespace trelvan::test

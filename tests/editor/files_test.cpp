@@ -1,0 +1,252 @@
+// New, Open, Save, Save as, Close and Quit through the real window.
+#include "editorfixture.h"
+
+#include "project/projectfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace trelvan::test {
+namespace {
+
+TEST_F(EditorTest, NewAsksForTheSizeAndShowsTheFirstPair)
+{
+    newProject(200, 150);
+    EXPECT_EQ(w->ws->width, 200);
+    EXPECT_EQ(w->ws->height, 150);
+    EXPECT_EQ(w->ws->nKFrame, 2);
+    EXPECT_EQ(w->ws->nPoint, 4);
+    EXPECT_FALSE(w->ws->isUpdate);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_EQ(w->mode, 0);
+    EXPECT_TRUE(w->showsProject());
+}
+
+TEST_F(EditorTest, SaveAsAppliesTheDefaultSuffixRule)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *file;
+    } cases[] = {
+        {"scene", "scene.tvl3"},
+        {"scene.tvl3", "scene.tvl3"},
+        {".scene", ".scene.tvl3"},
+        {"dance.mov", "dance.mov"},
+    };
+    for (const Case &c : cases) {
+        w = std::make_unique<TestWindow>();
+        newProject();
+        w->ws->isUpdate = true;
+        w->saveAnswers.push_back(TestWindow::choice(dir.path(), QString::fromLatin1(c.typed)));
+        w->actionPerformed(QStringLiteral("mSaveAs"));
+        EXPECT_EQ(w->lastDialogTitle, QStringLiteral("Select save file"));
+        EXPECT_EQ(w->lastDialogInitialName, QStringLiteral("morph.tvl3"));
+        EXPECT_TRUE(QFileInfo::exists(path(QString::fromLatin1(c.file)))) << c.typed;
+        EXPECT_EQ(w->ws->pathName, path(QString::fromLatin1(c.file)).toStdString());
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan : ") + QString::fromLatin1(c.typed));
+        EXPECT_FALSE(w->ws->isUpdate) << c.typed;
+    }
+}
+
+TEST_F(EditorTest, SaveWithoutAPathAsksForOneAndLaterSavesWithoutAsking)
+{
+    newProject();
+    w->saveAnswers.push_back(TestWindow::choice(dir.path(), QStringLiteral("first")));
+    w->actionPerformed(QStringLiteral("mSave"));
+    EXPECT_EQ(w->fileDialogsShown, 1);
+    w->ws->isUpdate = true;
+    w->actionPerformed(QStringLiteral("mSave"));
+    EXPECT_EQ(w->fileDialogsShown, 1);
+    EXPECT_FALSE(w->ws->isUpdate);
+}
+
+TEST_F(EditorTest, CancelledSaveAsChangesNothing)
+{
+    newProject();
+    w->ws->isUpdate = true;
+    w->saveAnswers.push_back(std::nullopt);
+    w->actionPerformed(QStringLiteral("mSaveAs"));
+    EXPECT_EQ(w->ws->fileName, "untitled.tvl");
+    EXPECT_FALSE(w->ws->pathName.has_value());
+    EXPECT_TRUE(w->ws->isUpdate);
+}
+
+TEST_F(EditorTest, FailedSaveReportsAndKeepsTheProjectChanged)
+{
+    newProject();
+    w->ws->isUpdate = true;
+    w->saveAnswers.push_back(TestWindow::choice(path(QStringLiteral("missing-dir")), QStringLiteral("x")));
+    CoutCapture out;
+    w->actionPerformed(QStringLiteral("mSaveAs"));
+    EXPECT_NE(out.text().find("[ERROR] data write error."), std::string::npos);
+    EXPECT_EQ(takeErrorWindows(), std::vector<QString>{QStringLiteral("[ERROR]\nData write error")});
+    EXPECT_TRUE(w->ws->isUpdate);
+    // The new name stays, so the next Save tries the same place again.
+    EXPECT_EQ(w->ws->fileName, "x");
+}
+
+TEST_F(EditorTest, OpenShowsASavedProject)
+{
+    newProject(64, 48);
+    w->ws->setImage(0, Image(8, 6, 0xFF336699u));
+    w->ws->addPoint({5, 7});
+    w->saveAnswers.push_back(TestWindow::choice(dir.path(), QStringLiteral("round")));
+    w->actionPerformed(QStringLiteral("mSaveAs"));
+    w->actionPerformed(QStringLiteral("mClose"));
+    ASSERT_EQ(w->ws, nullptr);
+    EXPECT_FALSE(w->showsProject());
+
+    w->openAnswers.push_back(TestWindow::choice(dir.path(), QStringLiteral("round.tvl3")));
+    w->actionPerformed(QStringLiteral("mOpen"));
+    EXPECT_EQ(w->lastDialogTitle, QStringLiteral("Select open file"));
+    EXPECT_EQ(w->lastDialogInitialName, QStringLiteral("*.tvl3"));
+    ASSERT_NE(w->ws, nullptr);
+    EXPECT_EQ(w->ws->width, 64);
+    EXPECT_EQ(w->ws->nPoint, 5);
+    EXPECT_TRUE(w->ws->frame(0).hasImage());
+    EXPECT_FALSE(w->ws->frame(1).hasImage());
+    EXPECT_EQ(w->ws->fileName, "round.tvl3");
+    EXPECT_EQ(w->ws->pathName, path(QStringLiteral("round.tvl3")).toStdString());
+    EXPECT_FALSE(w->ws->isUpdate);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan : round.tvl3"));
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_TRUE(w->showsProject());
+}
+
+TEST_F(EditorTest, CancelledOpenLeavesTheAreaBlank)
+{
+    w->openAnswers.push_back(std::nullopt);
+    w->actionPerformed(QStringLiteral("mOpen"));
+    EXPECT_EQ(w->ws, nullptr);
+    EXPECT_FALSE(w->showsProject());
+}
+
+TEST_F(EditorTest, FailedOpenLeavesTheWindowWithoutProject)
+{
+    // A file cut short in the middle of its header, one that does not exist,
+    // and one of another version.
+    QFile cut(path(QStringLiteral("cut.tvl3")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(QByteArray::fromHex("0004332e3030000000040000"));
+    cut.close();
+    QFile old(path(QStringLiteral("old.tvl3")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray::fromHex("0004322e3030"));
+    old.close();
+
+    for (const char *name : {"cut.tvl3", "missing.tvl3", "old.tvl3"}) {
+        CoutCapture out;
+        EXPECT_FALSE(w->openWorkset(path(QString::fromLatin1(name))));
+        EXPECT_NE(out.text().find("[ERROR] data read error."), std::string::npos) << name;
+        EXPECT_EQ(takeErrorWindows(), std::vector<QString>{QStringLiteral("[ERROR]\nData read error")});
+        EXPECT_EQ(w->ws, nullptr) << name;
+        EXPECT_FALSE(w->showsProject());
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan"));
+        EXPECT_TRUE(w->enabledStates().at("mOpen"));
+        EXPECT_FALSE(w->enabledStates().at("mSave"));
+    }
+}
+
+TEST_F(EditorTest, TheOpenFilterAcceptsProjectNamesInAnyCase)
+{
+    EXPECT_TRUE(Trelvan::accept({}, QStringLiteral("A.TVL3")));
+    EXPECT_TRUE(Trelvan::accept({}, QStringLiteral("a.tvl3")));
+    EXPECT_TRUE(Trelvan::accept({}, QStringLiteral("a.Tvl3")));
+    EXPECT_FALSE(Trelvan::accept({}, QStringLiteral("a.tvl")));
+    EXPECT_FALSE(Trelvan::accept({}, QStringLiteral("a.tvl3.bak")));
+}
+
+// Close and Quit with unsaved changes, for every answer and every way the
+// save can end.
+enum class SaveEnd { Written, SaveAsCancelled, WriteFails };
+
+struct CloseCase
+{
+    const char *command;
+    const char *answer;
+    SaveEnd save;
+    bool projectStays;
+    bool exits;
+};
+
+class CloseAndQuit : public EditorTest, public ::testing::WithParamInterface<CloseCase>
+{};
+
+TEST_P(CloseAndQuit, EndsOnlyWhenNothingIsLost)
+{
+    const CloseCase &c = GetParam();
+    newProject();
+    w->ws->isUpdate = true;
+    switch (c.save) {
+    case SaveEnd::Written:
+        w->ws->pathName = path(QStringLiteral("kept.tvl3")).toStdString();
+        break;
+    case SaveEnd::SaveAsCancelled:
+        w->saveAnswers.push_back(std::nullopt);
+        break;
+    case SaveEnd::WriteFails:
+        w->ws->pathName = path(QStringLiteral("no-such-dir/kept.tvl3")).toStdString();
+        break;
+    }
+    const bool yes = QString::fromLatin1(c.answer) == QLatin1String(" Yes ");
+    answerSaveChanges(QString::fromLatin1(c.answer));
+    CoutCapture out;
+    w->actionPerformed(QString::fromLatin1(c.command));
+
+    EXPECT_EQ(w->ws != nullptr, c.projectStays);
+    EXPECT_EQ(w->showsProject(), c.projectStays);
+    EXPECT_EQ(w->exits, c.exits ? std::vector<int>{0} : std::vector<int>{});
+    if (c.projectStays && QLatin1String(c.command) == QLatin1String("mQuit"))
+        EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("kept.tvl3"))), yes && c.save == SaveEnd::Written);
+    if (yes && c.save == SaveEnd::WriteFails) {
+        EXPECT_NE(out.text().find("[ERROR] data write error."), std::string::npos);
+        EXPECT_EQ(takeErrorWindows().size(), 1u);
+    }
+    if (yes && c.save == SaveEnd::SaveAsCancelled)
+        EXPECT_TRUE(w->saveAnswers.empty()) << "Save as was not asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseAndQuit,
+    ::testing::Values(
+        CloseCase{"mClose", " Yes ", SaveEnd::Written, false, false},
+        CloseCase{"mClose", " Yes ", SaveEnd::SaveAsCancelled, true, false},
+        CloseCase{"mClose", " Yes ", SaveEnd::WriteFails, true, false},
+        CloseCase{"mClose", "  No  ", SaveEnd::Written, false, false},
+        CloseCase{"mClose", "Cancel", SaveEnd::Written, true, false},
+        CloseCase{"mQuit", " Yes ", SaveEnd::Written, true, true},
+        CloseCase{"mQuit", " Yes ", SaveEnd::SaveAsCancelled, true, false},
+        CloseCase{"mQuit", " Yes ", SaveEnd::WriteFails, true, false},
+        CloseCase{"mQuit", "  No  ", SaveEnd::Written, true, true},
+        CloseCase{"mQuit", "Cancel", SaveEnd::Written, true, false}));
+
+TEST_F(EditorTest, CloseAndQuitWithoutChangesDoNotAsk)
+{
+    w->actionPerformed(QStringLiteral("mQuit"));
+    EXPECT_EQ(w->exits, std::vector<int>{0});
+    newProject();
+    w->actionPerformed(QStringLiteral("mClose"));
+    EXPECT_EQ(w->ws, nullptr);
+    newProject();
+    w->actionPerformed(QStringLiteral("mQuit"));
+    EXPECT_EQ(w->exits, (std::vector<int>{0, 0}));
+}
+
+TEST_F(EditorTest, TheCloseBoxIsQuit)
+{
+    newProject();
+    w->ws->isUpdate = true;
+    w->show();
+    answerSaveChanges(QStringLiteral("Cancel"));
+    EXPECT_FALSE(w->close());
+    EXPECT_NE(w->ws, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    answerSaveChanges(QStringLiteral("  No  "));
+    w->close();
+    EXPECT_EQ(w->exits, std::vector<int>{0});
+}
+
+} // namespace
+} // namespace trelvan::test

@@ -1,0 +1,178 @@
+#include "testwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace trelvan::test {
+
+TestWindow::TestWindow() = default;
+
+std::optional<Trelvan::FileChoice> TestWindow::chooseOpenFile(const QString &title,
+                                                              const QString &initialName)
+{
+    ++fileDialogsShown;
+    lastDialogTitle = title;
+    lastDialogInitialName = initialName;
+    if (openAnswers.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return std::nullopt;
+    }
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+std::optional<Trelvan::FileChoice> TestWindow::chooseSaveFile(const QString &title,
+                                                              const QString &initialName)
+{
+    ++fileDialogsShown;
+    lastDialogTitle = title;
+    lastDialogInitialName = initialName;
+    if (saveAnswers.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return std::nullopt;
+    }
+    auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+std::map<std::string, bool> TestWindow::enabledStates() const
+{
+    std::map<std::string, bool> states;
+    const std::pair<const char *, QAction *> actions[] = {
+        {"mNew", mNew},       {"mOpen", mOpen},         {"mClose", mClose},
+        {"mSave", mSave},     {"mSaveAs", mSaveAs},     {"mImport", mImport},
+        {"mQuit", mQuit},     {"mUndo", mUndo},         {"mCopy", mCopy},
+        {"mPaste", mPaste},   {"mDelete", mDelete},     {"mImage", mImage},
+        {"mPoint", mPoint},   {"mBoundary", mBoundary}, {"mRendOpt", mRendOpt},
+        {"mStart", mStart},   {"mNext", mNext},         {"mBack", mBack},
+        {"mDeleteFrame", mDeleteFrame}, {"mInsertFrame", mInsertFrame},
+        {"mInsertFrameAfter", mInsertFrameAfter},       {"mZoomIn", mZoomIn},
+        {"mZoomOut", mZoomOut},
+    };
+    for (const auto &[name, action] : actions)
+        states[name] = action->isEnabled();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        states["pZoomIn" + n] = pZoomIn[i]->isEnabled();
+        states["pZoomOut" + n] = pZoomOut[i]->isEnabled();
+        states["pImage" + n] = pImage[i]->isEnabled();
+        states["pPoint" + n] = pPoint[i]->isEnabled();
+        states["pBoundary" + n] = pBoundary[i]->isEnabled();
+        states["pCopy" + n] = pCopy[i]->isEnabled();
+        states["pPaste" + n] = pPaste[i]->isEnabled();
+        states["pImport" + n] = pImport[i]->isEnabled();
+    }
+    const std::pair<const char *, ImageButton *> buttons[] = {
+        {"iBNew", iBNew},       {"iBOpen", iBOpen},       {"iBSave", iBSave},
+        {"iBUndo", iBUndo},     {"iBCopy", iBCopy},       {"iBPaste", iBPaste},
+        {"iBDelete", iBDelete}, {"iBImport", iBImport},   {"iBPoint", iBPoint},
+        {"iBBound", iBBound},   {"iBRender", iBRender},   {"iBZoomIn", iBZoomIn},
+        {"iBZoomOut", iBZoomOut}, {"iBAbout", iBAbout},   {"iBHelp", iBHelp},
+    };
+    for (const auto &[name, b] : buttons)
+        states[name] = b->isEnabled();
+    return states;
+}
+
+std::vector<std::string> TestWindow::enabledNames() const
+{
+    std::vector<std::string> names;
+    for (const auto &[name, on] : enabledStates())
+        if (on)
+            names.push_back(name);
+    return names;
+}
+
+ImageButton *TestWindow::button(const std::string &name) const
+{
+    const std::map<std::string, ImageButton *> buttons = {
+        {"iBNew", iBNew},     {"iBOpen", iBOpen},     {"iBSave", iBSave},
+        {"iBUndo", iBUndo},   {"iBDelete", iBDelete}, {"iBZoomIn", iBZoomIn},
+        {"iBZoomOut", iBZoomOut}, {"iBRender", iBRender}, {"iBAbout", iBAbout},
+    };
+    return buttons.at(name);
+}
+
+QWidget *TestWindow::currentCard() const
+{
+    return mainPanel->currentWidget();
+}
+
+bool TestWindow::showsProject() const
+{
+    return mainPanel->currentWidget() == centerPanel;
+}
+
+namespace {
+
+void pollModal(const std::function<void(QWidget *)> &answer, int tries)
+{
+    QTimer::singleShot(tries == 400 ? 0 : 10, [answer, tries] {
+        if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible()) {
+            answer(dialog);
+            return;
+        }
+        if (tries > 0)
+            pollModal(answer, tries - 1);
+        else
+            ADD_FAILURE() << "no modal dialog appeared";
+    });
+}
+
+} // namespace
+
+void whenModal(std::function<void(QWidget *)> answer)
+{
+    pollModal(answer, 400);
+}
+
+void clickButton(QWidget *dialog, const QString &text)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button \"" << text.toStdString() << "\" in "
+                  << dialog->windowTitle().toStdString();
+}
+
+QString messageOf(QWidget *dialog)
+{
+    auto *area = dialog->findChild<QPlainTextEdit *>();
+    return area ? area->toPlainText() : QString();
+}
+
+std::vector<QString> takeErrorWindows()
+{
+    QApplication::processEvents();
+    std::vector<QString> texts;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == QLatin1String("Error!")) {
+            texts.push_back(messageOf(window));
+            clickButton(window, QStringLiteral("  OK  "));
+        }
+    }
+    QApplication::processEvents();
+    return texts;
+}
+
+CoutCapture::CoutCapture() : old(std::cout.rdbuf(buffer.rdbuf())) {}
+
+CoutCapture::~CoutCapture()
+{
+    std::cout.rdbuf(old);
+}
+
+} // namespace trelvan::test

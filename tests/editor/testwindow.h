@@ -1,0 +1,91 @@
+#pragma once
+
+#include "editor/imagebutton.h"
+#include "editor/indicater.h"
+#include "editor/trelvan.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace trelvan::test {
+
+// The real main window with its file dialogs, the end of the program and the
+// desktop's help viewer replaced by answers that a test gives in advance.
+class TestWindow : public Trelvan
+{
+public:
+    TestWindow();
+
+    // The next answers of the open and save dialogs; an empty optional is
+    // a cancelled dialog. A dialog opened with no answer queued fails the test.
+    std::deque<std::optional<FileChoice>> openAnswers;
+    std::deque<std::optional<FileChoice>> saveAnswers;
+    int fileDialogsShown = 0;
+    QString lastDialogTitle;
+    QString lastDialogInitialName;
+
+    std::vector<int> exits;
+    bool helpOpens = true;
+    std::vector<QString> helpPaths;
+
+    static FileChoice choice(const QString &directory, const QString &name)
+    {
+        return FileChoice{directory, name};
+    }
+
+    // Enabled state of every element the enabling table covers, by field
+    // name ("mNew", "iBNew", "pZoomIn0", ...).
+    std::map<std::string, bool> enabledStates() const;
+    // The names out of enabledStates() that are enabled.
+    std::vector<std::string> enabledNames() const;
+
+    ImageButton *button(const std::string &name) const;
+    QWidget *currentCard() const;
+    bool showsProject() const;
+
+    void setGrowDialog(QWidget *dialog) { growDialog = dialog; }
+    bool indicatorSelected(int i) const { return indicaterPanel[std::size_t(i)]->selected; }
+
+protected:
+    std::optional<FileChoice> chooseOpenFile(const QString &title, const QString &initialName) override;
+    std::optional<FileChoice> chooseSaveFile(const QString &title, const QString &initialName) override;
+    void exitProgram(int status) override { exits.push_back(status); }
+    bool openHelpFile(const QString &path) override
+    {
+        helpPaths.push_back(path);
+        return helpOpens;
+    }
+};
+
+// Runs `answer` on the next modal dialog as soon as it is shown.
+void whenModal(std::function<void(QWidget *)> answer);
+// Clicks the push button of `dialog` whose text is exactly `text`.
+void clickButton(QWidget *dialog, const QString &text);
+// The text of the message area of a message dialog.
+QString messageOf(QWidget *dialog);
+// The visible error windows "Error!" and their texts; closes them.
+std::vector<QString> takeErrorWindows();
+
+// Captures standard output while alive.
+class CoutCapture
+{
+public:
+    CoutCapture();
+    ~CoutCapture();
+    std::string text() const { return buffer.str(); }
+
+private:
+    std::ostringstream buffer;
+    std::streambuf *old;
+};
+
+} // namespace trelvan::test
