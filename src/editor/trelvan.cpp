@@ -14,6 +14,7 @@
 #include "project/trelvanrsrc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,9 +35,10 @@ namespace R = TrelvanRSRC;
 
 namespace {
 
+// The desktop's menu font at 12 points.
 QFont menuFont()
 {
-    QFont font = QMenuBar().font();
+    QFont font = QApplication::font("QMenu");
     font.setPointSize(12);
     return font;
 }

@@ -170,6 +170,11 @@ struct CloseCase
     bool exits;
 };
 
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    *os << c.command << " answered \"" << c.answer << "\", save " << int(c.save);
+}
+
 class CloseAndQuit : public EditorTest, public ::testing::WithParamInterface<CloseCase>
 {};
 
@@ -197,15 +202,17 @@ TEST_P(CloseAndQuit, EndsOnlyWhenNothingIsLost)
     EXPECT_EQ(w->ws != nullptr, c.projectStays);
     EXPECT_EQ(w->showsProject(), c.projectStays);
     EXPECT_EQ(w->exits, c.exits ? std::vector<int>{0} : std::vector<int>{});
-    if (c.projectStays && QLatin1String(c.command) == QLatin1String("mQuit"))
-        EXPECT_TRUE(w->ws->isUpdate);
+    if (c.projectStays) {
+        EXPECT_EQ(w->ws->isUpdate, !(yes && c.save == SaveEnd::Written));
+    }
     EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("kept.tvl3"))), yes && c.save == SaveEnd::Written);
     if (yes && c.save == SaveEnd::WriteFails) {
         EXPECT_NE(out.text().find("[ERROR] data write error."), std::string::npos);
         EXPECT_EQ(takeErrorWindows().size(), 1u);
     }
-    if (yes && c.save == SaveEnd::SaveAsCancelled)
+    if (yes && c.save == SaveEnd::SaveAsCancelled) {
         EXPECT_TRUE(w->saveAnswers.empty()) << "Save as was not asked";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
