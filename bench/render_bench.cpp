@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -50,20 +51,33 @@ std::unique_ptr<Workset> benchProject(int width, int height, int freePoints, int
     return ws;
 }
 
+double processCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
 void renderFrames(benchmark::State &state, int width, int height, int freePoints, int boundaries,
                   int threads)
 {
     const int quality = 4;
     const auto ws = benchProject(width, height, freePoints, boundaries);
     Image out(width, height);
+    const double cpuStart = processCpuNs();
     for (auto _ : state) {
         Render render(*ws);
         render.threads = threads;
         benchmark::DoNotOptimize(render.doRender(0, quality, 50, 50, out, nullptr, 1, 0));
     }
+    const double cpu = processCpuNs() - cpuStart;
     const double anchorSamples = double(width) * height * quality * (freePoints + boundaries);
+    // Wall-clock time per anchor evaluation, and the processor time of all
+    // threads together per anchor evaluation (which a busy machine inflates
+    // far less than the wall-clock figure).
     state.counters["ns_per_anchor_sample"] = benchmark::Counter(
         anchorSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpu_ns_per_anchor_sample"] = cpu / (anchorSamples * double(state.iterations()));
 }
 
 void BM_DoRender(benchmark::State &state)
