@@ -62,7 +62,7 @@ void BmpDecoder::decode(const std::uint8_t *bytes, std::size_t size)
         return;
     }
 
-    image = Image(width, height);
+    image = Image::uninitialized(width, height); // every row is decoded below
     for (int r = 0; r < height; ++r) {
         const int y = topDown ? r : height - 1 - r;
         decodeBmpRow(bytes + count, width, biBitCount, rgbquad, image.row(y));
