@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -158,7 +159,20 @@ struct DecodedGif
 {
     std::vector<Image> frames;
     std::vector<int> delays;
+    int loopCount = -1; // from the NETSCAPE2.0 extension; -1 without one
 };
+
+int netscapeLoopCount(const ExtensionBlock *blocks, int count)
+{
+    for (int i = 0; i + 1 < count; ++i) {
+        const ExtensionBlock &app = blocks[i];
+        const ExtensionBlock &data = blocks[i + 1];
+        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
+            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount >= 3 && data.Bytes[0] == 1)
+            return data.Bytes[1] | data.Bytes[2] << 8;
+    }
+    return -1;
+}
 
 DecodedGif decodeGif(const std::string &path)
 {
@@ -177,6 +191,8 @@ DecodedGif decodeGif(const std::string &path)
                 img.data()[p] = opaqueRgb(c.Red, c.Green, c.Blue);
             }
             result.frames.push_back(img);
+            if (result.loopCount < 0)
+                result.loopCount = netscapeLoopCount(saved.ExtensionBlocks, saved.ExtensionBlockCount);
             GraphicsControlBlock gcb;
             result.delays.push_back(DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK ? gcb.DelayTime : -1);
         }
@@ -205,6 +221,7 @@ TEST_F(TrelvanRender, GifCollectsTheReducedFramesInSequenceOrder)
     const DecodedGif gif = decodeGif(path);
     const FrameSequence seq(*ws, true);
     ASSERT_EQ(gif.frames.size(), 6u);
+    EXPECT_EQ(gif.loopCount, 2);
     for (int i = 0; i < 6; ++i) {
         const FrameStep step = seq.at(4 + i);
         const Image expected = opaque(ImageColorDecreaser(referenceRender(*ws, step.segment, 1, step.percent, step.percent)).dstImage);
