@@ -3,19 +3,23 @@
 #include "editor/controlcolor.h"
 #include "editor/qtimage.h"
 #include "editor/trelvan.h"
+#include "imageio/resample.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace trelvan {
 
 namespace {
 
-// Above this many pixels the panel draws the key frame at zoom 1 and lets the
-// painter magnify it, so that a large project at zoom 4 never needs a
-// sixteen-fold picture in memory.
-constexpr std::int64_t kMaxZoomedPixels = std::int64_t(4096) * 4096;
+// The panel draws the placed image into a picture of at most this many
+// pixels and lets the painter magnify it: a large project at zoom 4 never
+// needs a sixteen-fold picture in memory.
+constexpr std::int64_t kMaxPicturePixels = std::int64_t(4096) * 4096;
 
 } // namespace
 
@@ -52,9 +56,20 @@ const QImage &ImagePanel::placedPicture()
     const KeyFrame &frame = ws.frame(k);
     const std::int64_t zoomedPixels =
         std::int64_t(ws.width) * ws.height * parent->zoom * parent->zoom;
-    const int zoom = zoomedPixels <= kMaxZoomedPixels ? parent->zoom : 1;
-    Image surface(ws.width * zoom, ws.height * zoom, 0xFFFFFFFFu);
-    frame.drawImage(surface, zoom, ws.width, ws.height);
+    if (zoomedPixels <= kMaxPicturePixels) {
+        Image surface(ws.width * parent->zoom, ws.height * parent->zoom, 0xFFFFFFFFu);
+        frame.drawImage(surface, parent->zoom, ws.width, ws.height);
+        picture = toQImage(surface);
+        return picture;
+    }
+    // Picture pixels per output pixel, below the zoom.
+    const double f = std::sqrt(double(kMaxPicturePixels) / (double(ws.width) * ws.height));
+    Image surface(std::max(1, int(ws.width * f)), std::max(1, int(ws.height * f)), 0xFFFFFFFFu);
+    if (frame.img) {
+        auto scaled = [f](double v) { return int(std::clamp(v * f, 1.0, double(1 << 30))); };
+        drawScaled(surface, *frame.img, int(-frame.offsetX * f), int(-frame.offsetY * f),
+                   scaled(double(frame.scaledWidth())), scaled(double(frame.scaledHeight())));
+    }
     picture = toQImage(surface);
     return picture;
 }

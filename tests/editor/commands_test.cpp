@@ -236,5 +236,19 @@ TEST_F(EditorTest, PaintsWithAndWithoutAProject)
     EXPECT_FALSE(w->grab().isNull());
 }
 
+TEST_F(EditorTest, LargeProjectsAreDrawnWithinABoundedPicture)
+{
+    // 2100 × 2000 at zoom 2 would be a picture of 16.8 million pixels per
+    // panel; the panel draws a smaller one and magnifies it.
+    newProject(2100, 2000);
+    w->ws->setImage(0, Image(21, 20, 0xFFFF0000u));
+    w->ws->setImage(1, Image(21, 20, 0xFF0000FFu));
+    w->actionPerformed(QStringLiteral("mZoomIn"));
+    const QImage left = w->panel(0)->grab(QRect(0, 0, 200, 200)).toImage();
+    const QImage right = w->panel(1)->grab(QRect(0, 0, 200, 200)).toImage();
+    EXPECT_EQ(left.pixel(150, 150), 0xFFFF0000u);
+    EXPECT_EQ(right.pixel(150, 150), 0xFF0000FFu);
+}
+
 } // namespace
 } // namespace trelvan::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/imagebutton.h"
+#include "editor/imagepanel.h"
 #include "editor/indicater.h"
 #include "editor/trelvan.h"
 
@@ -53,6 +54,7 @@ public:
     bool showsProject() const;
 
     void setGrowDialog(QWidget *dialog) { growDialog = dialog; }
+    QWidget *panel(int i) const { return imagePanel[std::size_t(i)]; }
     bool indicatorSelected(int i) const { return indicaterPanel[std::size_t(i)]->selected; }
 
 protected:
