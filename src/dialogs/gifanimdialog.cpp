@@ -48,7 +48,9 @@ void GifAnimDialog::onOk()
     int times = 0;
     if (!infiniteBox_->isChecked()) {
         const std::optional<int> typed = parseDecimalInt(timesField_->text());
-        if (!typed || *typed < 1)
+        // The GIF loop field holds 16 bits: a larger count would be written
+        // as a different one, so it is refused like any other bad number.
+        if (!typed || *typed < 1 || *typed > 65535)
             return;
         times = *typed;
     }
