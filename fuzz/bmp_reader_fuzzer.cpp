@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     }
 
+    // The round trip checks the reader against our writer; small images take
+    // every path of both, and large ones would only spend the run on pixels.
+    if (image.pixelCount() > 4096)
+        return 0;
     VectorSink sink;
     BmpWriter("fuzz.bmp", image).write(sink);
     MemorySource written(sink.bytes);

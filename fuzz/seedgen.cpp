@@ -313,8 +313,8 @@ void catalogSeeds()
     variant("stale-time", [](auto &v) { v[2].time += 1000; });
     variant("entry-gone", [](auto &v) { v.erase(v.begin() + 1); });
     variant("entries-extra", [](auto &v) {
-        v.insert(v.begin() + 1, CatalogEntry{"Alpha.jpg", 5, 1, 1, {0x12, 0x34, 0xAA, 0xFF}});
-        v.push_back(CatalogEntry{"zzz.gif", 7, 0, 0, {}});
+        v.insert(v.begin() + 1, CatalogEntry{"Alpha.jpg", 5, 1, 1, {0x12, 0x34, 0xAA, 0xFF}, {}});
+        v.push_back(CatalogEntry{"zzz.gif", 7, 0, 0, {}, {}});
     });
     variant("names-lower-case", [](auto &v) {
         for (auto &e : v)
