@@ -26,7 +26,11 @@ trelvan_install_packages() {
 trelvan_build() {
     local jobs
     jobs="$(nproc 2>/dev/null || echo 2)"
-    if [ ! -f "$TRELVAN_BUILD/CMakeCache.txt" ]; then
+    # Configuring every time is cheap and picks up folders added since the
+    # build directory was made.
+    if [ -f "$TRELVAN_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$TRELVAN_ROOT" -B "$TRELVAN_BUILD" "$@" > /dev/null || return 1
+    else
         cmake -S "$TRELVAN_ROOT" -B "$TRELVAN_BUILD" -G Ninja \
             -DCMAKE_BUILD_TYPE="${TRELVAN_BUILD_TYPE:-RelWithDebInfo}" "$@" || return 1
     fi
