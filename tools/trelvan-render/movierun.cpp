@@ -70,6 +70,18 @@ private:
     std::shared_ptr<const Image> mFirst, mSecond;
 };
 
+// Renders movie frame F of the sequence into IMAGE.
+void renderFrame(const Workset &ws, const RenderOptions &options, const FrameSequence &sequence,
+                 std::int64_t f, PlacedImageCache &placed, Image &image, ConsoleProgress &progress)
+{
+    const FrameStep step = sequence.at(f);
+    Render render(ws);
+    render.threads = threadCount(options);
+    placed.prepare(render, step.segment);
+    render.doRender(step.segment, options.quality, step.percent, step.percent, image, &progress,
+                    sequence.total(), f);
+}
+
 // Base path of the still files: OUT's directory and the prefix of its name.
 std::string stillBasePath(const std::string &out)
 {
@@ -100,12 +112,7 @@ void runGif(const Workset &ws, const RenderOptions &options, const FrameSequence
     GIFImage gif;
     int frames = 0;
     for (std::int64_t f = range.first; f <= range.last; ++f) {
-        const FrameStep step = sequence.at(f);
-        Render render(ws);
-        render.threads = threadCount(options);
-        placed.prepare(render, step.segment);
-        render.doRender(step.segment, options.quality, step.percent, step.percent, image, &progress,
-                        sequence.total(), f);
+        renderFrame(ws, options, sequence, f, placed, image, progress);
         try {
             gif.addImage2(ImageColorDecreaser(image).dstImage);
         } catch (const GIFFormatException &e) {
@@ -164,12 +171,7 @@ void runMovie(const Workset &ws, const RenderOptions &options)
     PlacedImageCache placed(ws);
     Image image(ws.width, ws.height, kOpaque);
     for (std::int64_t f = range.first; f <= range.last; ++f) {
-        const FrameStep step = sequence.at(f);
-        Render render(ws);
-        render.threads = threadCount(options);
-        placed.prepare(render, step.segment);
-        render.doRender(step.segment, options.quality, step.percent, step.percent, image, &progress,
-                        sequence.total(), f);
+        renderFrame(ws, options, sequence, f, placed, image, progress);
         const std::string path = stillFileName(base, f, extension);
         try {
             writeStill(image, options.format, path, options.jpegQuality);
