@@ -2,7 +2,6 @@
 
 #include "project/trelvanrsrc.h"
 
-#include <QPushButton>
 
 namespace trelvan {
 
@@ -11,13 +10,7 @@ AboutDialog::AboutDialog(QWidget *owner, const QString &text)
 {
     setModal(true);
     txt = messageArea();
-    QPushButton *ok = addButton(TrelvanRSRC::kOk);
-    setFocusButton(ok);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        answer = false;
-        closeWith(QDialog::Accepted);
-    });
-    finishLayout();
+    finishWithOkButton(answer, false);
 }
 
 void AboutDialog::showAbout(QWidget *owner)

@@ -1,9 +1,6 @@
 #include "dialogs/errordialog.h"
 
-#include "project/trelvanrsrc.h"
-
 #include <QApplication>
-#include <QPushButton>
 #include <QThread>
 
 namespace trelvan {
@@ -16,13 +13,7 @@ ErrorDialog::ErrorDialog(const QString &text)
     // An error window left open must not keep the program alive once the
     // main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    QPushButton *ok = addButton(TrelvanRSRC::kOk);
-    setFocusButton(ok);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        answer = true;
-        closeWith(QDialog::Accepted);
-    });
-    finishLayout();
+    finishWithOkButton(answer, true);
     show();
     raise();
     activateWindow();

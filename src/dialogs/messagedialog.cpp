@@ -1,7 +1,9 @@
 #include "dialogs/messagedialog.h"
 
 #include "dialogs/messagearea.h"
+#include "project/trelvanrsrc.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace trelvan {
@@ -11,6 +13,17 @@ MessageDialog::MessageDialog(QWidget *owner, const QString &title, const QString
 {
     area_ = new MessageArea(text, rows, 40, this);
     body()->addWidget(area_);
+}
+
+void MessageDialog::finishWithOkButton(bool &answer, bool value)
+{
+    QPushButton *ok = addButton(TrelvanRSRC::kOk);
+    setFocusButton(ok);
+    connect(ok, &QPushButton::clicked, this, [this, &answer, value] {
+        answer = value;
+        closeWith(QDialog::Accepted);
+    });
+    finishLayout();
 }
 
 } // namespace trelvan
