@@ -10,7 +10,6 @@
 #include <QImageReader>
 
 #include <cstring>
-#include <span>
 #include <fcntl.h>
 #include <ostream>
 #include <unistd.h>
@@ -19,18 +18,15 @@ namespace trelvan {
 
 namespace {
 
+// Format_RGB32 stores every pixel as 0xFFRRGGBB, so images without alpha come
+// out opaque as they are.
 Image toImage(const QImage &source)
 {
     const QImage argb = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32)
                                                  : source.convertToFormat(QImage::Format_RGB32);
-    Image out(argb.width(), argb.height());
+    Image out = Image::uninitialized(argb.width(), argb.height());
     for (int y = 0; y < argb.height(); ++y)
         std::memcpy(out.row(y), argb.constScanLine(y), std::size_t(argb.width()) * sizeof(Pixel));
-    if (!source.hasAlphaChannel()) {
-        // Format_RGB32 leaves the top byte as 0xFF already; make sure.
-        for (Pixel &p : std::span<Pixel>(out.data(), out.pixelCount()))
-            p |= kOpaque;
-    }
     return out;
 }
 
