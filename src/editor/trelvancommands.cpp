@@ -8,7 +8,6 @@
 #include "dialogs/okdialog.h"
 #include "dialogs/optiondialog.h"
 #include "editor/catalogpanel.h"
-#include "editor/controlcolor.h"
 #include "editor/imagepanel.h"
 #include "editor/scrollpanef.h"
 #include "project/trelvanrsrc.h"
@@ -92,9 +91,6 @@ void Trelvan::doUndo()
     currentBoundary = -1;
     for (ImagePanel *panel : imagePanel)
         panel->unsetCursor();
-    const Pixel control = controlPixel(this);
-    for (int k = 0; k < ws->nKFrame; ++k)
-        ws->frame(k).updateCatalog(ws->width, ws->height, control);
     // A snapshot taken before a key frame was inserted has one key frame
     // fewer: the pair shown must stay within the restored count.
     if (currentKeyFrame[1] > ws->nKFrame - 1)
