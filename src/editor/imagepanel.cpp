@@ -21,6 +21,16 @@ namespace {
 // needs a sixteen-fold picture in memory.
 constexpr std::int64_t kMaxPicturePixels = std::int64_t(4096) * 4096;
 
+// Positions and offsets come from project files and may be anywhere in the
+// 32-bit range; scaled, they are clamped far outside any panel rather than
+// overflowing the painter's int coordinates.
+constexpr double kFarAway = double(1 << 30);
+
+int farClamped(double v)
+{
+    return int(std::clamp(v, -kFarAway, kFarAway));
+}
+
 } // namespace
 
 ImagePanel::ImagePanel(Trelvan *parent, int which, QMenu *popup)
@@ -66,9 +76,10 @@ const QImage &ImagePanel::placedPicture()
     const double f = std::sqrt(double(kMaxPicturePixels) / (double(ws.width) * ws.height));
     Image surface(std::max(1, int(ws.width * f)), std::max(1, int(ws.height * f)), 0xFFFFFFFFu);
     if (frame.img) {
-        auto scaled = [f](double v) { return int(std::clamp(v * f, 1.0, double(1 << 30))); };
-        drawScaled(surface, *frame.img, int(-frame.offsetX * f), int(-frame.offsetY * f),
-                   scaled(double(frame.scaledWidth())), scaled(double(frame.scaledHeight())));
+        auto scaled = [f](double v) { return int(std::clamp(v * f, 1.0, kFarAway)); };
+        drawScaled(surface, *frame.img, farClamped(-double(frame.offsetX) * f),
+                   farClamped(-double(frame.offsetY) * f), scaled(double(frame.scaledWidth())),
+                   scaled(double(frame.scaledHeight())));
     }
     picture = toQImage(surface);
     return picture;
@@ -111,11 +122,21 @@ void ImagePanel::drawPoint(QPainter &p, int index)
 {
     const Workset &ws = *parent->ws;
     const Point pt = ws.frame(parent->currentKeyFrame[std::size_t(which)]).point[index];
-    const int cx = pt.x * parent->zoom;
-    const int cy = pt.y * parent->zoom;
+    const int cx = farClamped(double(pt.x) * parent->zoom);
+    const int cy = farClamped(double(pt.y) * parent->zoom);
     const bool current = index == parent->currentPoint;
     p.fillRect(cx - 2, cy - 2, 5, 5, current ? Qt::yellow : Qt::red);
     p.fillRect(cx - 1, cy - 1, 3, 3, current ? Qt::blue : Qt::green);
+}
+
+void ImagePanel::updateAround(const Point &a, const Point &b)
+{
+    const double z = parent->zoom;
+    const QRectF around(QPointF(std::min(a.x, b.x) * z - 5, std::min(a.y, b.y) * z - 5),
+                        QPointF(std::max(a.x, b.x) * z + 5, std::max(a.y, b.y) * z + 5));
+    const QRectF visible = around & QRectF(rect());
+    if (!visible.isEmpty())
+        update(visible.toAlignedRect());
 }
 
 void ImagePanel::drawBoundary(QPainter &p, int index)
@@ -125,8 +146,8 @@ void ImagePanel::drawBoundary(QPainter &p, int index)
     const Point a = frame.point[ws.baund1[index]];
     const Point b = frame.point[ws.baund2[index]];
     p.setPen(index == parent->currentBoundary ? Qt::cyan : Qt::magenta);
-    const int z = parent->zoom;
-    p.drawLine(a.x * z, a.y * z, b.x * z, b.y * z);
+    const double z = parent->zoom;
+    p.drawLine(QLineF(a.x * z, a.y * z, b.x * z, b.y * z));
 }
 
 void ImagePanel::mousePressEvent(QMouseEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/point.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -25,6 +27,9 @@ public:
     // Drops the drawn picture and fills the panel with its background at once;
     // the window calls it before a full repaint.
     void clear();
+    // Repaints the zoomed rectangle spanned by two output positions, with the
+    // five pixels around them that a point's mark covers.
+    void updateAround(const Point &a, const Point &b);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

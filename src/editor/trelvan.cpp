@@ -403,7 +403,7 @@ void Trelvan::updatePoint(int index)
         return;
     for (std::size_t p = 0; p < 2; ++p) {
         const Point pt = ws->frame(currentKeyFrame[p]).point[index];
-        imagePanel[p]->update(pt.x * zoom - 5, pt.y * zoom - 5, 10, 10);
+        imagePanel[p]->updateAround(pt, pt);
     }
 }
 
@@ -415,11 +415,7 @@ void Trelvan::updateBoundary(int index)
         const KeyFrame &frame = ws->frame(currentKeyFrame[p]);
         const Point a = frame.point[ws->baund1[index]];
         const Point b = frame.point[ws->baund2[index]];
-        const int x1 = std::min(a.x, b.x) * zoom;
-        const int x2 = std::max(a.x, b.x) * zoom;
-        const int y1 = std::min(a.y, b.y) * zoom;
-        const int y2 = std::max(a.y, b.y) * zoom;
-        imagePanel[p]->update(x1 - 5, y1 - 5, x2 - x1 + 10, y2 - y1 + 10);
+        imagePanel[p]->updateAround(a, b);
     }
 }
 

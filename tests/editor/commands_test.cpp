@@ -3,6 +3,9 @@
 
 #include "project/trelvanrsrc.h"
 
+#include <limits>
+#include <utility>
+
 namespace trelvan::test {
 namespace {
 
@@ -248,6 +251,40 @@ TEST_F(EditorTest, LargeProjectsAreDrawnWithinABoundedPicture)
     const QImage right = w->panel(1)->grab(QRect(0, 0, 200, 200)).toImage();
     EXPECT_EQ(left.pixel(150, 150), 0xFFFF0000u);
     EXPECT_EQ(right.pixel(150, 150), 0xFF0000FFu);
+}
+
+TEST_F(EditorTest, PositionsAndOffsetsAtTheEndsOfTheirRangePaintWithoutOverflow)
+{
+    // A project file may hold any 32-bit offset or position; zoomed, such
+    // values leave the int range. The rest of the picture must still show.
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const auto &[width, height] : {std::pair{320, 240}, std::pair{2100, 2000}}) {
+        SCOPED_TRACE(width);
+        newProject(width, height);
+        Workset &ws = *w->ws;
+        ws.setImage(0, Image(21, 20, 0xFFFF0000u));
+        ws.frame(0).offsetX = kMin;
+        ws.frame(0).offsetY = kMax;
+        const int normal = ws.addPoint({50, 50});
+        const int far = ws.addPoint({0, 0});
+        ws.frame(0).point[far] = {kMax, kMin};
+        ws.frame(1).point[far] = {kMin, kMax};
+        ws.addBound(normal, far);
+        w->actionPerformed(QStringLiteral("mBoundary"));
+        if (w->zoom == 1) // the window keeps its zoom from one project to the next
+            w->actionPerformed(QStringLiteral("mZoomIn"));
+        ASSERT_EQ(w->zoom, 2);
+        w->updatePoint(far);
+        w->updateBoundary(0);
+        for (int p = 0; p < 2; ++p) {
+            const QImage shown = w->panel(p)->grab(QRect(0, 0, 200, 200)).toImage();
+            // The unmoved point's green centre, at (50, 50) times the zoom.
+            EXPECT_EQ(shown.pixel(100, 100), 0xFF00FF00u) << "panel " << p;
+        }
+        w->ws->isUpdate = false;
+        w->actionPerformed(QStringLiteral("mClose"));
+    }
 }
 
 } // namespace
