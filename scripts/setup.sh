@@ -23,16 +23,25 @@ trelvan_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-trelvan_build() {
-    local jobs
-    jobs="$(nproc 2>/dev/null || echo 2)"
-    # Configuring every time is cheap and picks up folders added since the
-    # build directory was made.
-    if [ -f "$TRELVAN_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$TRELVAN_ROOT" -B "$TRELVAN_BUILD" "$@" > /dev/null || return 1
+TRELVAN_JOBS="$(nproc 2>/dev/null || echo 2)"
+
+# trelvan_configure SOURCE BUILD [CMAKE ARGS...]
+# Configuring every time is cheap and picks up folders added since the build
+# directory was made.
+trelvan_configure() {
+    local source="$1" build="$2"
+    shift 2
+    if [ -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$source" -B "$build" "$@" > /dev/null
     else
-        cmake -S "$TRELVAN_ROOT" -B "$TRELVAN_BUILD" -G Ninja \
-            -DCMAKE_BUILD_TYPE="${TRELVAN_BUILD_TYPE:-RelWithDebInfo}" "$@" || return 1
+        cmake -S "$source" -B "$build" -G Ninja \
+            -DCMAKE_BUILD_TYPE="${TRELVAN_BUILD_TYPE:-RelWithDebInfo}" "$@"
     fi
-    cmake --build "$TRELVAN_BUILD" --parallel "$jobs"
+}
+
+# Configures and builds the whole tree in $TRELVAN_BUILD; arguments go to the
+# configure step.
+trelvan_build() {
+    trelvan_configure "$TRELVAN_ROOT" "$TRELVAN_BUILD" "$@" || return 1
+    cmake --build "$TRELVAN_BUILD" --parallel "$TRELVAN_JOBS"
 }
