@@ -1,5 +1,6 @@
 #include "imageio/bmpwriter.h"
 
+#include "imageio/datastream.h"
 #include "imageio/ioerror.h"
 #include "imageio/rgbcounter.h"
 #include "imageio/safefile.h"
@@ -11,34 +12,6 @@
 namespace trelvan {
 
 namespace {
-
-// Collects bytes and hands them to the sink in large pieces, so that a file
-// written row by row costs few system calls.
-class ChunkWriter
-{
-public:
-    explicit ChunkWriter(ByteSink &sink) : mSink(sink) { mBuffer.reserve(kChunk); }
-    void put(const std::uint8_t *data, std::size_t size)
-    {
-        if (mBuffer.size() + size > kChunk)
-            drain();
-        if (size >= kChunk)
-            mSink.write(data, size);
-        else
-            mBuffer.insert(mBuffer.end(), data, data + size);
-    }
-    void drain()
-    {
-        if (!mBuffer.empty())
-            mSink.write(mBuffer.data(), mBuffer.size());
-        mBuffer.clear();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 256 * 1024;
-    ByteSink &mSink;
-    std::vector<std::uint8_t> mBuffer;
-};
 
 int depthFor(int colorCount)
 {
@@ -87,9 +60,10 @@ void BmpWriter::write(ByteSink &sink)
     storeFileHeader();
     storeInfoHeader();
 
-    ChunkWriter out(sink);
-    out.put(fileheader.bytes.data(), fileheader.bytes.size());
-    out.put(infoheader.bytes.data(), infoheader.bytes.size());
+    // Rows go through the stream's buffer, so a file costs few system calls.
+    DataOutput out(sink);
+    out.writeBytes(fileheader.bytes.data(), fileheader.bytes.size());
+    out.writeBytes(infoheader.bytes.data(), infoheader.bytes.size());
 
     if (rgbquadints > 0) {
         std::vector<std::uint8_t> palette(std::size_t(rgbquadbytes), 0);
@@ -100,7 +74,7 @@ void BmpWriter::write(ByteSink &sink)
             palette[std::size_t(4 * i + 1)] = std::uint8_t((c >> 8) & 0xFF);
             palette[std::size_t(4 * i + 2)] = std::uint8_t((c >> 16) & 0xFF);
         }
-        out.put(palette.data(), palette.size());
+        out.writeBytes(palette.data(), palette.size());
     }
 
     std::vector<std::uint8_t> row(std::size_t(widthbytes), 0);
@@ -134,9 +108,9 @@ void BmpWriter::write(ByteSink &sink)
                     row[std::size_t(x / 8)] |= std::uint8_t(index << (7 - x % 8));
             }
         }
-        out.put(row.data(), row.size());
+        out.writeBytes(row.data(), row.size());
     }
-    out.drain();
+    out.flush();
 }
 
 } // namespace trelvan
