@@ -12,6 +12,7 @@
 #include "editor/resource.h"
 #include "editor/scrollpanef.h"
 #include "project/trelvanrsrc.h"
+#include "render/framesequence.h"
 
 #include <QAction>
 #include <QApplication>
@@ -451,8 +452,7 @@ bool Trelvan::isRenderingActive() const
 
 QString Trelvan::getPrefix(const QString &name)
 {
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot >= 1 ? name.left(dot) : name;
+    return QString::fromStdString(trelvan::getPrefix(name.toStdString()));
 }
 
 } // namespace trelvan

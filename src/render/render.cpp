@@ -162,7 +162,6 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
     // A failure on any thread stops the others and is raised on this one.
     std::mutex failureMutex;
     std::exception_ptr failure;
-    bool failed = false;
     auto guarded = [&](bool reporter) {
         try {
             work(reporter);
@@ -170,7 +169,6 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
             const std::lock_guard lock(failureMutex);
             if (!failure)
                 failure = std::current_exception();
-            failed = true;
             stop.store(true);
         }
     };
@@ -182,7 +180,7 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
     }
     if (failure)
         std::rethrow_exception(failure);
-    return !stop.load() && !failed;
+    return !stop.load();
 }
 
 void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const

@@ -1,5 +1,7 @@
 #include "renderoptions.h"
 
+#include "project/trelvanrsrc.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -130,7 +132,7 @@ RenderOptions parseOptions(const std::vector<std::string> &args)
         } else if (a == "--frames") {
             o.frames = parseRange(value());
         } else if (a == "--pair") {
-            o.pair = int(parseNumber(value(), a, 0, 126));
+            o.pair = int(parseNumber(value(), a, 0, TrelvanRSRC::kMaxKFrame - 2));
         } else if (a == "--at") {
             o.at = int(parseNumber(value(), a, 0, 100));
         } else if (a.size() > 1 && a[0] == '-') {
