@@ -1,6 +1,6 @@
 // Reading and writing a large project: 128 key frames with 1920 × 1080 images
 // (about 800 MB of pixel bytes): encoding alone, and through a real file
-// (the write includes the fsync before the rename).
+// (the write includes the fsync before the rename); and moving its key frames.
 #include "imageio/bytestream.h"
 #include "imageio/datastream.h"
 #include "project/projectfile.h"
@@ -95,6 +95,19 @@ void BM_ReadProjectFile(benchmark::State &state)
 
 } // namespace
 
+// Inserting a key frame at the front and deleting it again moves every key
+// frame of a 127-frame project twice: the editor's Insert and Delete.
+void BM_InsertAndDeleteFirstKeyFrame(benchmark::State &state)
+{
+    Workset ws = largeProject();
+    ws.deleteKeyFrame(ws.nKFrame - 1);
+    for (auto _ : state) {
+        (void)ws.insertKeyFrame(0);
+        ws.deleteKeyFrame(0);
+    }
+}
+
 BENCHMARK(BM_EncodeProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertAndDeleteFirstKeyFrame)->Unit(benchmark::kMillisecond);

@@ -139,6 +139,17 @@ void KeyFrame::updateCatalog(int width, int height, Pixel controlColor)
     for (int y = 0; y < th; ++y)
         putPixel(thumb, tw - 1, y, light);
     catImg = std::make_shared<const Image>(std::move(thumb));
+    catDrawnFrom = {img, offsetX, offsetY, width, height, controlColor};
+}
+
+bool KeyFrame::thumbnailDrawnFrom(const std::shared_ptr<const Image> &image, std::int32_t x,
+                                  std::int32_t y, int width, int height, Pixel controlColor) const
+{
+    const CatalogInputs &d = catDrawnFrom;
+    const bool sameImage = !d.image.expired() && !d.image.owner_before(image) &&
+                           !image.owner_before(d.image);
+    return sameImage && d.offsetX == x && d.offsetY == y && d.width == width && d.height == height &&
+           d.controlColor == controlColor;
 }
 
 void KeyFrame::deletePoint(int i)
@@ -162,7 +173,15 @@ void KeyFrame::copyFrom(const KeyFrame &source, int width, int height, Pixel con
     point = source.point;
     img = source.img; // immutable: sharing is a copy
     updateRate(width, height);
-    updateCatalog(width, height, controlColor);
+    // Thumbnails are immutable too; the source's is ours when it was drawn
+    // from what we now hold (moving key frames in a project is the usual case).
+    if (source.catImg &&
+        source.thumbnailDrawnFrom(img, offsetX, offsetY, width, height, controlColor)) {
+        catImg = source.catImg;
+        catDrawnFrom = source.catDrawnFrom;
+    } else {
+        updateCatalog(width, height, controlColor);
+    }
 }
 
 void KeyFrame::setImage(const Image &image, int width, int height, Pixel controlColor)

@@ -77,6 +77,22 @@ public:
     // Size of the scaled source image at zoom 1.
     std::int64_t scaledWidth() const;
     std::int64_t scaledHeight() const;
+
+private:
+    // Everything the thumbnail was drawn from, so that a copy of this key
+    // frame can take the thumbnail over instead of scaling the image again.
+    // The image is identified by its owner rather than its address, which a
+    // later image could reuse, and is not kept alive by this record.
+    struct CatalogInputs
+    {
+        std::weak_ptr<const Image> image;
+        std::int32_t offsetX = 0, offsetY = 0;
+        int width = 0, height = 0;
+        Pixel controlColor = 0;
+    };
+    bool thumbnailDrawnFrom(const std::shared_ptr<const Image> &image, std::int32_t x, std::int32_t y,
+                            int width, int height, Pixel controlColor) const;
+    CatalogInputs catDrawnFrom;
 };
 
 } // namespace trelvan

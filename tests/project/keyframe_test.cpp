@@ -199,5 +199,47 @@ TEST(KeyFrame, CopyFromWithoutImageClearsImageAndThumbnail)
     EXPECT_EQ(with.rate, 1000);
 }
 
+// A copy takes the source's thumbnail over only while it shows what the copy
+// holds; otherwise it draws its own, exactly as a fresh thumbnail.
+TEST(KeyFrame, CopyFromReusesOnlyACurrentThumbnail)
+{
+    const Pixel otherColor = 0xFF336699u;
+    const struct
+    {
+        const char *name;
+        void (*change)(KeyFrame &source);
+        int width;
+        Pixel color;
+        bool reused;
+    } cases[] = {
+        {"current", [](KeyFrame &) {}, 320, kDefaultControlColor, true},
+        {"offset changed after drawing", [](KeyFrame &s) { s.offsetX += 7; }, 320,
+         kDefaultControlColor, false},
+        {"image replaced after drawing",
+         [](KeyFrame &s) { s.img = std::make_shared<const Image>(400, 300, 0xFF00FF00u); }, 320,
+         kDefaultControlColor, false},
+        {"another output size", [](KeyFrame &) {}, 300, kDefaultControlColor, false},
+        {"another control colour", [](KeyFrame &) {}, 320, otherColor, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyFrame source(320, 240);
+        source.setImage(Image(400, 300, 0xFF102030u), 320, 240, kDefaultControlColor);
+        c.change(source);
+        KeyFrame copy(c.width, 240);
+        copy.copyFrom(source, c.width, 240, c.color);
+
+        KeyFrame fresh(c.width, 240);
+        fresh.img = source.img;
+        fresh.offsetX = source.offsetX;
+        fresh.offsetY = source.offsetY;
+        fresh.updateRate(c.width, 240);
+        fresh.updateCatalog(c.width, 240, c.color);
+        ASSERT_NE(copy.catImg, nullptr);
+        EXPECT_EQ(*copy.catImg, *fresh.catImg);
+        EXPECT_EQ(copy.catImg == source.catImg, c.reused);
+    }
+}
+
 } // namespace
 } // namespace trelvan
