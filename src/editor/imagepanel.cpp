@@ -48,20 +48,48 @@ QSize ImagePanel::sizeHint() const
 
 void ImagePanel::clear()
 {
-    pictureValid = false;
-    picture = QImage();
     update();
+}
+
+bool ImagePanel::PictureSource::sameAs(const PictureSource &other) const
+{
+    const bool sameImage = image.expired() == other.image.expired() &&
+                           !image.owner_before(other.image) && !other.image.owner_before(image);
+    return sameImage && hasFrame == other.hasFrame && offsetX == other.offsetX &&
+           offsetY == other.offsetY && rate == other.rate && width == other.width &&
+           height == other.height && zoom == other.zoom;
+}
+
+ImagePanel::PictureSource ImagePanel::currentSource() const
+{
+    const Workset &ws = *parent->ws;
+    PictureSource source;
+    source.width = ws.width;
+    source.height = ws.height;
+    source.zoom = parent->zoom;
+    const int k = parent->currentKeyFrame[std::size_t(which)];
+    if (k < 0 || k >= ws.nKFrame || !ws.kf[std::size_t(k)])
+        return source;
+    const KeyFrame &frame = ws.frame(k);
+    source.hasFrame = true;
+    source.image = frame.img;
+    source.offsetX = frame.offsetX;
+    source.offsetY = frame.offsetY;
+    source.rate = frame.rate;
+    return source;
 }
 
 const QImage &ImagePanel::placedPicture()
 {
-    if (pictureValid)
+    PictureSource source = currentSource();
+    if (pictureValid && source.sameAs(pictureSource))
         return picture;
     pictureValid = true;
+    pictureSource = std::move(source);
     picture = QImage();
     const Workset &ws = *parent->ws;
     const int k = parent->currentKeyFrame[std::size_t(which)];
-    if (k < 0 || k >= ws.nKFrame || !ws.kf[std::size_t(k)])
+    if (!pictureSource.hasFrame)
         return picture;
     const KeyFrame &frame = ws.frame(k);
     const std::int64_t zoomedPixels =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imageio/image.h"
 #include "project/point.h"
 
 #include <QImage>
@@ -24,8 +25,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    // Drops the drawn picture and fills the panel with its background at once;
-    // the window calls it before a full repaint.
+    // Repaints the whole panel; the window calls it after any change. The
+    // placed picture is drawn again only when what it shows has changed, so
+    // switching modes or deleting a point does not rescale the image.
     void clear();
     // Repaints the zoomed rectangle spanned by two output positions, with the
     // five pixels around them that a point's mark covers.
@@ -45,8 +47,21 @@ private:
     Trelvan *parent;
     int which;
     QMenu *popup;
+    // What the placed picture was drawn from. The image is identified by its
+    // owner, so a new project's image is never mistaken for an old one.
+    struct PictureSource
+    {
+        std::weak_ptr<const Image> image;
+        bool hasFrame = false;
+        std::int32_t offsetX = 0, offsetY = 0, rate = 0;
+        int width = 0, height = 0, zoom = 0;
+        bool sameAs(const PictureSource &other) const;
+    };
+    PictureSource currentSource() const;
+
     QImage picture;
     bool pictureValid = false;
+    PictureSource pictureSource;
 };
 
 } // namespace trelvan

@@ -253,6 +253,33 @@ TEST_F(EditorTest, LargeProjectsAreDrawnWithinABoundedPicture)
     EXPECT_EQ(right.pixel(150, 150), 0xFF0000FFu);
 }
 
+TEST_F(EditorTest, PanelsShowEveryChangeOfImageOffsetZoomAndProject)
+{
+    // The panels keep their placed picture between repaints; each change of
+    // what it shows must still reach the screen.
+    newProject(40, 30);
+    auto shownAt = [&](int x, int y) {
+        w->updateViews();
+        return w->panel(0)->grab(QRect(0, 0, 100, 100)).toImage().pixel(x, y);
+    };
+    w->ws->setImage(0, Image(40, 30, 0xFFFF0000u));
+    EXPECT_EQ(shownAt(5, 5), 0xFFFF0000u);
+    w->actionPerformed(QStringLiteral("mPoint")); // a mode switch keeps the picture
+    EXPECT_EQ(shownAt(5, 5), 0xFFFF0000u);
+    w->ws->setImage(0, Image(40, 30, 0xFF0000FFu));
+    EXPECT_EQ(shownAt(5, 5), 0xFF0000FFu);
+    w->ws->frame(0).offsetX = 20; // the image's left half is cut away, white shows
+    EXPECT_EQ(shownAt(25, 5), 0xFFFFFFFFu);
+    w->actionPerformed(QStringLiteral("mZoomIn"));
+    EXPECT_EQ(shownAt(35, 5), 0xFF0000FFu);
+    EXPECT_EQ(shownAt(45, 5), 0xFFFFFFFFu);
+
+    w->ws->isUpdate = false;
+    w->actionPerformed(QStringLiteral("mClose"));
+    newProject(40, 30);
+    EXPECT_EQ(shownAt(5, 5), 0xFFFFFFFFu); // a new project's blank key frame
+}
+
 TEST_F(EditorTest, PositionsAndOffsetsAtTheEndsOfTheirRangePaintWithoutOverflow)
 {
     // A project file may hold any 32-bit offset or position; zoomed, such
