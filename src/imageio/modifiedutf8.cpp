@@ -90,7 +90,7 @@ std::vector<std::uint8_t> toModifiedUtf8(const std::string &utf8)
     return out;
 }
 
-std::optional<std::string> fromModifiedUtf8(const std::uint8_t *data, std::size_t size)
+std::optional<std::u16string> modifiedUtf8ToUtf16(const std::uint8_t *data, std::size_t size)
 {
     std::u16string units;
     units.reserve(size);
@@ -114,6 +114,15 @@ std::optional<std::string> fromModifiedUtf8(const std::uint8_t *data, std::size_
             return std::nullopt;
         }
     }
+    return units;
+}
+
+std::optional<std::string> fromModifiedUtf8(const std::uint8_t *data, std::size_t size)
+{
+    const std::optional<std::u16string> decoded = modifiedUtf8ToUtf16(data, size);
+    if (!decoded)
+        return std::nullopt;
+    const std::u16string &units = *decoded;
     std::string out;
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "imageio/datastream.h"
 #include "imageio/filestream.h"
 #include "imageio/ioerror.h"
+#include "imageio/modifiedutf8.h"
 #include "imageio/safefile.h"
 #include "thumbnailer/catalogname.h"
 #include "thumbnailer/ivcommon.h"
@@ -31,7 +32,7 @@ OldEntry readNameAndTime(DataInput &in)
     const std::uint16_t length = in.readUnsignedShort();
     std::vector<std::uint8_t> bytes(length);
     in.readFully(bytes.data(), length);
-    auto name = decodeModifiedUtf8(bytes.data(), bytes.size());
+    auto name = modifiedUtf8ToUtf16(bytes.data(), bytes.size());
     if (!name)
         throw IOError("malformed entry name");
     OldEntry entry;

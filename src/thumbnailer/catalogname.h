@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace trelvan {
 
 // Names in a catalogue are compared as strings of UTF-16 code units, so both
 // a file's name and a name read back from a catalogue are brought to that form.
-
-// Strict modified UTF-8 to UTF-16 code units; nothing when the bytes are not
-// modified UTF-8 (a bare NUL byte, a stray continuation byte, a cut sequence).
-std::optional<std::u16string> decodeModifiedUtf8(const std::uint8_t *data, std::size_t size);
 
 // A file name (UTF-8 bytes as the file system gives them) as the catalogue
 // stores it: invalid bytes become U+FFFD exactly as the writer encodes them.
