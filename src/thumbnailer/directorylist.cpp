@@ -16,19 +16,10 @@ namespace trelvan {
 
 namespace {
 
-bool endsWithUpper(const std::string &name, const char *suffix)
+// Whole milliseconds, rounded down also before 1970.
+std::int64_t millisOf(const struct stat &st)
 {
-    const std::size_t n = std::strlen(suffix);
-    if (name.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = name[name.size() - n + i];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c != suffix[i])
-            return false;
-    }
-    return true;
+    return std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 // Closes a directory stream on every way out.
@@ -49,19 +40,18 @@ bool DirectoryList::isImageFileName(const std::string &name)
     // The suffixes are ASCII, so upper-casing the ASCII letters of the name is
     // enough to compare them.
     for (const char *suffix : {".JPEG", ".JPG", ".BMP", ".DIB", ".GIF", ivCommon::EXTRASFFIX}) {
-        if (endsWithUpper(name, suffix))
+        if (endsWithAsciiUpper(name, suffix))
             return true;
     }
     return false;
 }
 
-bool DirectoryList::modificationTime(const std::string &path, std::int64_t &millis)
+bool DirectoryList::regularFileTime(const std::string &path, std::int64_t &millis)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    // Whole milliseconds, rounded down also before 1970.
-    millis = std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    millis = millisOf(st);
     return true;
 }
 
@@ -128,7 +118,7 @@ bool DirectoryList::scan(std::ostream &out)
         if (S_ISDIR(st.st_mode)) {
             std::int64_t time = 0;
             const std::string index = childPath(path, ivCommon::INDEXNAME);
-            if (isRegularFile(index) && modificationTime(index, time))
+            if (regularFileTime(index, time))
                 attachTimeSUM += time;
             else
                 time = 0;
@@ -136,8 +126,7 @@ bool DirectoryList::scan(std::ostream &out)
         } else if (S_ISREG(st.st_mode) && isImageFileName(name)) {
             // Only regular files: opening a pipe or a device named like an
             // image would block or read without end.
-            const std::int64_t time =
-                std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            const std::int64_t time = millisOf(st);
             attachTimeSUM += time;
             add(path, name, time);
         } else {

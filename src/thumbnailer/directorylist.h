@@ -21,9 +21,9 @@ public:
     // True when a file name is an image file name: it ends, upper-cased, with
     // .JPEG, .JPG, .BMP, .DIB, .GIF or .IMJF.
     static bool isImageFileName(const std::string &name);
-    // Modification time of a file in milliseconds since 1970, following links;
-    // false when it cannot be read.
-    static bool modificationTime(const std::string &path, std::int64_t &millis);
+    // Modification time of a regular file in milliseconds since 1970,
+    // following links; false when there is no such file.
+    static bool regularFileTime(const std::string &path, std::int64_t &millis);
 
     std::vector<std::string> fPathName;
     std::vector<std::string> fName;

@@ -44,14 +44,7 @@ int reductionFor(int width, int height, int needWidth, int needHeight)
 
 bool ImageLoad::isBmpName(const std::string &path)
 {
-    if (path.size() < 4)
-        return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char &c : tail) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return tail == ".BMP" || tail == ".DIB";
+    return endsWithAsciiUpper(path, ".BMP") || endsWithAsciiUpper(path, ".DIB");
 }
 
 LoadedImage ImageLoad::decodeJpegOrGif(const std::string &path, const NeededSize &needed)

@@ -1,5 +1,6 @@
 #include "thumbnailer/pathutil.h"
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -44,6 +45,21 @@ bool isRegularFile(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool endsWithAsciiUpper(const std::string &name, const char *suffix)
+{
+    const std::size_t n = std::strlen(suffix);
+    if (name.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != suffix[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace trelvan

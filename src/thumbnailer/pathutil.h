@@ -17,5 +17,8 @@ std::string childPath(const std::string &directory, const std::string &name);
 bool isDirectory(const std::string &path);
 // Exists (following links) and is a regular file.
 bool isRegularFile(const std::string &path);
+// True when `name` ends with `suffix` (upper-case ASCII) once its ASCII
+// letters are upper-cased.
+bool endsWithAsciiUpper(const std::string &name, const char *suffix);
 
 } // namespace trelvan
