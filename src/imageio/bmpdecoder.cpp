@@ -63,11 +63,8 @@ void BmpDecoder::decode(const std::uint8_t *bytes, std::size_t size)
     }
 
     image = Image::uninitialized(width, height); // every row is decoded below
-    for (int r = 0; r < height; ++r) {
-        const int y = topDown ? r : height - 1 - r;
-        decodeBmpRow(bytes + count, width, biBitCount, rgbquad, image.row(y));
-        count += std::size_t(rowLength);
-    }
+    decodeBmpRows(bytes + count, rowLength, biBitCount, topDown, rgbquad, image);
+    count += std::size_t(rowLength) * std::size_t(height);
 }
 
 } // namespace trelvan

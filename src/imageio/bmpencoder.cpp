@@ -1,5 +1,6 @@
 #include "imageio/bmpencoder.h"
 
+#include "imageio/bmprows.h"
 #include "imageio/ioerror.h"
 
 #include <limits>
@@ -18,14 +19,7 @@ BmpEncoder::BmpEncoder(const Image &image) : width(image.width()), height(image.
     byteMatrix = ByteArray(std::size_t(sizeImage));
     std::uint8_t *dst = byteMatrix.bytes.data();
     for (int y = height - 1; y >= 0; --y) {
-        const Pixel *src = image.row(y);
-        std::uint8_t *d = dst;
-        for (int x = 0; x < width; ++x) {
-            const Pixel p = src[x];
-            *d++ = std::uint8_t(p);
-            *d++ = std::uint8_t(p >> 8);
-            *d++ = std::uint8_t(p >> 16);
-        }
+        encodeBmpRow24(image.row(y), width, dst);
         dst += rowLength; // the padding stays zero
     }
 }

@@ -93,11 +93,7 @@ Image BmpReader::read(ByteSource &in)
         throw IOError("insufficient bitmap");
 
     Image image = Image::uninitialized(wid, hei); // every row is decoded below
-    for (int r = 0; r < hei; ++r) {
-        const int y = topDown ? r : hei - 1 - r;
-        decodeBmpRow(data.data() + std::size_t(r) * std::size_t(rowLength), wid, biBitCount, rgbquad,
-                     image.row(y));
-    }
+    decodeBmpRows(data.data(), rowLength, biBitCount, topDown, rgbquad, image);
     return image;
 }
 

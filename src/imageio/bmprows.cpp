@@ -37,4 +37,25 @@ void decodeBmpRow(const std::uint8_t *row, int width, int bitCount, const BmpPal
     }
 }
 
+void decodeBmpRows(const std::uint8_t *data, std::int64_t rowLength, int bitCount, bool topDown,
+                   const BmpPalette &palette, Image &out)
+{
+    const int height = out.height();
+    for (int r = 0; r < height; ++r) {
+        const int y = topDown ? r : height - 1 - r;
+        decodeBmpRow(data + std::size_t(r) * std::size_t(rowLength), out.width(), bitCount, palette,
+                     out.row(y));
+    }
+}
+
+void encodeBmpRow24(const Pixel *src, int width, std::uint8_t *dst)
+{
+    for (int x = 0; x < width; ++x) {
+        const Pixel p = src[x];
+        *dst++ = std::uint8_t(p);
+        *dst++ = std::uint8_t(p >> 8);
+        *dst++ = std::uint8_t(p >> 16);
+    }
+}
+
 } // namespace trelvan

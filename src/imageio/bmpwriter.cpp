@@ -1,5 +1,6 @@
 #include "imageio/bmpwriter.h"
 
+#include "imageio/bmprows.h"
 #include "imageio/datastream.h"
 #include "imageio/ioerror.h"
 #include "imageio/rgbcounter.h"
@@ -82,13 +83,7 @@ void BmpWriter::write(ByteSink &sink)
         const Pixel *src = pix + std::size_t(y) * std::size_t(wid);
         std::memset(row.data(), 0, row.size());
         if (bits == 24) {
-            std::uint8_t *d = row.data();
-            for (int x = 0; x < wid; ++x) {
-                const Pixel p = src[x];
-                *d++ = std::uint8_t(p);
-                *d++ = std::uint8_t(p >> 8);
-                *d++ = std::uint8_t(p >> 16);
-            }
+            encodeBmpRow24(src, wid, row.data());
         } else if (wid > 0) {
             // Neighbouring pixels mostly share a colour; reuse the last lookup.
             Pixel lastColor = src[0] & 0xFFFFFF;
