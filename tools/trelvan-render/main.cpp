@@ -45,10 +45,8 @@ int main(int argc, char **argv)
                   << ": not a project of this version\n";
         return 1;
     } catch (const IOError &e) {
-        std::string why = e.what();
-        if (why.rfind(options.project + ": ", 0) == 0)
-            why = why.substr(options.project.size() + 2);
-        std::cerr << "trelvan-render: cannot read project " << options.project << ": " << why << "\n";
+        std::cerr << "trelvan-render: cannot read project " << options.project << ": "
+                  << causeWithoutPath(options.project, e.what()) << "\n";
         return 1;
     }
 

@@ -7,6 +7,7 @@
 #include "imageio/imagecolordecreaser.h"
 #include "imageio/ioerror.h"
 #include "imageio/jpegencoder.h"
+#include "project/projectfile.h"
 #include "project/workset.h"
 #include "render/framesequence.h"
 #include "render/render.h"
@@ -30,10 +31,7 @@ int threadCount(const RenderOptions &options)
 // already starts with it.
 RunError writeError(const std::string &path, const std::string &cause)
 {
-    std::string why = cause;
-    if (why.rfind(path + ": ", 0) == 0)
-        why = why.substr(path.size() + 2);
-    return RunError("cannot write " + path + ": " + why);
+    return RunError("cannot write " + path + ": " + causeWithoutPath(path, cause));
 }
 
 void writeStill(const Image &image, OutputFormat format, const std::string &path, int jpegQuality)
@@ -85,19 +83,13 @@ void renderFrame(const Workset &ws, const RenderOptions &options, const FrameSeq
 // Base path of the still files: OUT's directory and the prefix of its name.
 std::string stillBasePath(const std::string &out)
 {
-    const auto slash = out.find_last_of('/');
-    if (slash == std::string::npos)
-        return getPrefix(out);
-    return out.substr(0, slash + 1) + getPrefix(out.substr(slash + 1));
+    return directoryOf(out) + getPrefix(fileNameOf(out));
 }
 
 // The GIF path: OUT with "gif" as the default suffix of its file name.
 std::string gifPath(const std::string &out)
 {
-    const auto slash = out.find_last_of('/');
-    if (slash == std::string::npos)
-        return FUtils::setDefaultSuffix(out, "gif");
-    return out.substr(0, slash + 1) + FUtils::setDefaultSuffix(out.substr(slash + 1), "gif");
+    return directoryOf(out) + FUtils::setDefaultSuffix(fileNameOf(out), "gif");
 }
 
 // Every frame reduced to the fixed palette and collected; the file is written
@@ -133,6 +125,13 @@ void runGif(const Workset &ws, const RenderOptions &options, const FrameSequence
 }
 
 } // namespace
+
+std::string causeWithoutPath(const std::string &path, const std::string &message)
+{
+    if (message.rfind(path + ": ", 0) == 0)
+        return message.substr(path.size() + 2);
+    return message;
+}
 
 void runPreview(const Workset &ws, const RenderOptions &options)
 {

@@ -3,6 +3,7 @@
 #include "renderoptions.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace trelvan {
 class Workset;
@@ -16,6 +17,9 @@ class RunError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The cause in an error message, without the "PATH: " it may start with.
+std::string causeWithoutPath(const std::string &path, const std::string &message);
 
 // Renders the one frame of --pair/--at into the output file.
 void runPreview(const Workset &ws, const RenderOptions &options);

@@ -1,5 +1,6 @@
 #include "renderoptions.h"
 
+#include "project/projectfile.h"
 #include "project/trelvanrsrc.h"
 
 #include <algorithm>
@@ -75,8 +76,7 @@ OutputFormat parseFormat(const std::string &text)
 
 std::optional<OutputFormat> formatOfName(const std::string &path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = fileNameOf(path);
     const auto dot = name.find_last_of('.');
     if (dot == std::string::npos)
         return std::nullopt;
