@@ -241,7 +241,8 @@ Image KeyFrame::placedImage(int width, int height) const
     return out;
 }
 
-void KeyFrame::read(DataInput &in, int nPoint, int width, int height, Pixel controlColor)
+void KeyFrame::read(DataInput &in, int nPoint, int width, int height, Pixel controlColor,
+                    Thumbnails thumbnails)
 {
     method = in.readInt();
     nFrame = in.readInt();
@@ -256,7 +257,8 @@ void KeyFrame::read(DataInput &in, int nPoint, int width, int height, Pixel cont
     }
     img = ImageSerializer::read(in);
     updateRate(width, height);
-    updateCatalog(width, height, controlColor);
+    if (thumbnails == Thumbnails::Draw)
+        updateCatalog(width, height, controlColor);
 }
 
 void KeyFrame::write(DataOutput &out, int nPoint) const

@@ -17,6 +17,10 @@ class DataOutput;
 // no desktop to ask.
 inline constexpr Pixel kDefaultControlColor = 0xFFD4D0C8u;
 
+// Whether reading a project draws the key frames' strip thumbnails: programs
+// without a strip (the command-line renderer) skip the work.
+enum class Thumbnails { Draw, Skip };
+
 // Rendering methods of a segment.
 enum Method : std::int32_t { kMethodMorph = 0, kMethodWarpFrom = 1, kMethodWarpTo = 2 };
 
@@ -71,7 +75,8 @@ public:
     // transparent pixels are shown over white.
     Image placedImage(int width, int height) const;
 
-    void read(DataInput &in, int nPoint, int width, int height, Pixel controlColor);
+    void read(DataInput &in, int nPoint, int width, int height, Pixel controlColor,
+              Thumbnails thumbnails = Thumbnails::Draw);
     void write(DataOutput &out, int nPoint) const;
 
     // Size of the scaled source image at zoom 1.

@@ -150,7 +150,7 @@ void Workset::setImage(int k, const Image &image)
     isUpdate = true;
 }
 
-void Workset::read(DataInput &in)
+void Workset::read(DataInput &in, Thumbnails thumbnails)
 {
     const std::string ver = in.readUTF();
     if (ver != version) {
@@ -188,7 +188,7 @@ void Workset::read(DataInput &in)
     }
     for (int k = 0; k < nk; ++k) {
         KeyFrame &f = kf[std::size_t(k)].emplace(width, height);
-        f.read(in, nPoint, width, height, controlColor);
+        f.read(in, nPoint, width, height, controlColor, thumbnails);
         if (k < nk - 1 && f.nFrame < 1)
             throw IOError("frame count below 1");
         nKFrame = k + 1;

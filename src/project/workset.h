@@ -74,7 +74,7 @@ public:
     // data that is cut short or that the model cannot hold, and
     // OldVersionError (after printing "ERROR:Data is old version!") for
     // another version text.
-    void read(DataInput &in);
+    void read(DataInput &in, Thumbnails thumbnails = Thumbnails::Draw);
     // Writes the whole project; clears isUpdate once the bytes are out.
     void write(DataOutput &out);
 

@@ -168,6 +168,22 @@ TEST(ProjectFile, WriteReadRoundTrip)
     EXPECT_EQ(bytesOf(back), bytes);
 }
 
+TEST(ProjectFile, ReadingWithoutThumbnailsKeepsEverythingElse)
+{
+    Workset ws = sampleProject();
+    const auto bytes = bytesOf(ws);
+    MemorySource source(bytes);
+    DataInput in(source);
+    Workset back;
+    back.read(in, Thumbnails::Skip);
+    for (int k = 0; k < ws.nKFrame; ++k) {
+        EXPECT_EQ(back.frame(k).catImg, nullptr);
+        EXPECT_EQ(back.frame(k).rate, ws.frame(k).rate);
+        EXPECT_EQ(back.frame(k).hasImage(), ws.frame(k).hasImage());
+    }
+    EXPECT_EQ(bytesOf(back), bytes);
+}
+
 TEST(ProjectFile, EveryTruncationFailsCleanly)
 {
     Workset ws = sampleProject();

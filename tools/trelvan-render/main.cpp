@@ -34,7 +34,8 @@ int main(int argc, char **argv)
         // they stay out of the JSON on standard output.
         std::streambuf *saved = std::cout.rdbuf(std::cerr.rdbuf());
         try {
-            ws = readProjectFile(options.project);
+            // Nothing here shows a key frame strip.
+            ws = readProjectFile(options.project, kDefaultControlColor, Thumbnails::Skip);
         } catch (...) {
             std::cout.rdbuf(saved);
             throw;
