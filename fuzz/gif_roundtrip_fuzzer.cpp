@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t i = 0; i < frame.pixelCount(); ++i)
             with.insert(frame.data()[i] & 0xFFFFFFu);
         try {
-            gif.addImage2(frame);
+            gif.addFrame(frame);
         } catch (const GIFFormatException &) {
             if (with.size() <= 256)
                 fail("a frame within 256 colours was refused");

@@ -23,9 +23,9 @@ Workset &emptyWorkset()
 {
     static Workset ws;
     ws.nPoint = ws.nBound = ws.nKFrame = ws.width = ws.height = 0;
-    ws.dmy1 = ws.dmy2 = ws.dmy3 = ws.dmy4 = ws.dmy5 = ws.dmy6 = 0;
-    ws.baund1.fill(0);
-    ws.baund2.fill(0);
+    ws.reserved1 = ws.reserved2 = ws.reserved3 = ws.reserved4 = ws.reserved5 = ws.reserved6 = 0;
+    ws.boundStart.fill(0);
+    ws.boundEnd.fill(0);
     for (auto &slot : ws.kf)
         slot.reset();
     ws.isUpdate = false;

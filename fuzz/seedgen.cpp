@@ -84,8 +84,8 @@ void projectSeeds()
     rich.addPoint({-2, 20});
     rich.addBound(4, 5);
     rich.addBound(0, 4);
-    rich.dmy2 = 77;
-    rich.frame(0).dmy1 = -1;
+    rich.reserved2 = 77;
+    rich.frame(0).reserved1 = -1;
     rich.frame(1).method = kMethodWarpFrom;
     rich.frame(1).nFrame = 3;
     rich.frame(2).method = kMethodWarpTo;

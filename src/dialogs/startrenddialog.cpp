@@ -66,7 +66,7 @@ StartRendDialog::StartRendDialog(QWidget *owner) : DialogBase(owner, QStringLite
 
     quality_ = new QButtonGroup(this);
     auto *high = new QRadioButton(TrelvanRSRC::kHighQuality, this);
-    auto *medium = new QRadioButton(TrelvanRSRC::kMediumQuakity, this);
+    auto *medium = new QRadioButton(TrelvanRSRC::kMediumQuality, this);
     auto *low = new QRadioButton(TrelvanRSRC::kLowQuality, this);
     quality_->addButton(high, 4);
     quality_->addButton(medium, 2);

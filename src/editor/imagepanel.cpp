@@ -171,8 +171,8 @@ void ImagePanel::drawBoundary(QPainter &p, int index)
 {
     const Workset &ws = *parent->ws;
     const KeyFrame &frame = ws.frame(parent->currentKeyFrame[std::size_t(which)]);
-    const Point a = frame.point[ws.baund1[index]];
-    const Point b = frame.point[ws.baund2[index]];
+    const Point a = frame.point[ws.boundStart[index]];
+    const Point b = frame.point[ws.boundEnd[index]];
     p.setPen(index == parent->currentBoundary ? Qt::cyan : Qt::magenta);
     const double z = parent->zoom;
     p.drawLine(QLineF(a.x * z, a.y * z, b.x * z, b.y * z));

@@ -8,9 +8,9 @@
 #include "editor/icon.h"
 #include "editor/imagebutton.h"
 #include "editor/imagepanel.h"
-#include "editor/indicater.h"
+#include "editor/indicator.h"
 #include "editor/resource.h"
-#include "editor/scrollpanef.h"
+#include "editor/stripscrollpane.h"
 #include "project/trelvanrsrc.h"
 #include "render/framesequence.h"
 
@@ -133,7 +133,7 @@ void Trelvan::buildMenus()
 
     QMenu *frame = menu(R::kFrame);
     mNext = addMenuItem(frame, R::kNextFrame, "mNext");
-    mBack = addMenuItem(frame, R::kPrevipusFrame, "mBack");
+    mBack = addMenuItem(frame, R::kPreviousFrame, "mBack");
     mDeleteFrame = addMenuItem(frame, R::kDeleteFrame, "mDeleteFrame");
     mInsertFrame = addMenuItem(frame, R::kInsertFrame, "mInsertFrame");
     mInsertFrameAfter = addMenuItem(frame, R::kInsertFrameAfter, "mInsertFrameAfter");
@@ -261,8 +261,8 @@ QWidget *Trelvan::buildDocumentArea()
     QGridLayout *ind2 = grid(indMainPanel2);
     QGridLayout *panes = grid(docMainPanel);
     for (std::size_t i = 0; i < 4; ++i) {
-        indicaterPanel[i] = new Indicater(i < 2 ? indMainPanel1 : indMainPanel2);
-        (i < 2 ? ind1 : ind2)->addWidget(indicaterPanel[i], 0, int(i % 2));
+        indicatorPanel[i] = new Indicator(i < 2 ? indMainPanel1 : indMainPanel2);
+        (i < 2 ? ind1 : ind2)->addWidget(indicatorPanel[i], 0, int(i % 2));
     }
     for (std::size_t i = 0; i < 2; ++i) {
         imagePanel[i] = new ImagePanel(this, int(i), popup[i]);
@@ -297,7 +297,7 @@ QWidget *Trelvan::buildDocumentArea()
     }
     connect(prevF, &QPushButton::clicked, this, [this] { actionPerformed(QStringLiteral("mBack")); });
     connect(nextF, &QPushButton::clicked, this, [this] { actionPerformed(QStringLiteral("mNext")); });
-    catScrollPane = new ScrollPanef(Qt::ScrollBarAlwaysOn, docCatPanel);
+    catScrollPane = new StripScrollPane(Qt::ScrollBarAlwaysOn, docCatPanel);
     catPanel = new CatalogPanel(this);
     catPanel->setObjectName(QStringLiteral("catPanel"));
     catScrollPane->setWidget(catPanel);
@@ -388,13 +388,13 @@ void Trelvan::updateCopyPasteMenu()
 
 void Trelvan::select(int which)
 {
-    indicaterPanel[0]->selected = which == 0;
-    indicaterPanel[2]->selected = which == 0;
-    indicaterPanel[1]->selected = which != 0;
-    indicaterPanel[3]->selected = which != 0;
+    indicatorPanel[0]->selected = which == 0;
+    indicatorPanel[2]->selected = which == 0;
+    indicatorPanel[1]->selected = which != 0;
+    indicatorPanel[3]->selected = which != 0;
     selectedImage = which;
-    for (Indicater *indicater : indicaterPanel)
-        indicater->update();
+    for (Indicator *indicator : indicatorPanel)
+        indicator->update();
     catPanel->update();
 }
 
@@ -414,8 +414,8 @@ void Trelvan::updateBoundary(int index)
         return;
     for (std::size_t p = 0; p < 2; ++p) {
         const KeyFrame &frame = ws->frame(currentKeyFrame[p]);
-        const Point a = frame.point[ws->baund1[index]];
-        const Point b = frame.point[ws->baund2[index]];
+        const Point a = frame.point[ws->boundStart[index]];
+        const Point b = frame.point[ws->boundEnd[index]];
         imagePanel[p]->updateAround(a, b);
     }
 }

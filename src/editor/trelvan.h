@@ -25,8 +25,8 @@ namespace trelvan {
 class CatalogPanel;
 class ImageButton;
 class ImagePanel;
-class Indicater;
-class ScrollPanef;
+class Indicator;
+class StripScrollPane;
 
 // The editor's main window: it owns the open project and the undo snapshot,
 // holds the editing state that both panels and the strip share, and carries
@@ -155,8 +155,8 @@ protected:
     QWidget *dmyPanel = nullptr;
     std::array<ImagePanel *, 2> imagePanel{};
     std::array<QScrollArea *, 2> scrollPane{};
-    std::array<Indicater *, 4> indicaterPanel{};
-    ScrollPanef *catScrollPane = nullptr;
+    std::array<Indicator *, 4> indicatorPanel{};
+    StripScrollPane *catScrollPane = nullptr;
     CatalogPanel *catPanel = nullptr;
     QPushButton *prevF = nullptr;
     QPushButton *nextF = nullptr;

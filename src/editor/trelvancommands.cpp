@@ -9,7 +9,7 @@
 #include "dialogs/optiondialog.h"
 #include "editor/catalogpanel.h"
 #include "editor/imagepanel.h"
-#include "editor/scrollpanef.h"
+#include "editor/stripscrollpane.h"
 #include "project/trelvanrsrc.h"
 
 #include <QDesktopServices>

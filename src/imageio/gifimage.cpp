@@ -60,7 +60,7 @@ int GIFImage::bitsFor(int n)
 
 GIFImage::GIFImage(const Image &image)
 {
-    addImage2(image);
+    addFrame(image);
 }
 
 void GIFImage::addImage(const Pixel *pixels, std::size_t count, int width)

@@ -19,7 +19,7 @@ namespace trelvan {
 // transparency. Alpha is ignored.
 //
 //     GIFImage gif(first);                 // throws GIFFormatException
-//     gif.addImage2(next);                 // for every further frame
+//     gif.addFrame(next);                 // for every further frame
 //     for (int i = 0; i < frames; ++i)
 //         gif.setDelay(i, delay);          // hundredths of a second
 //     gif.setIterationCount(0);            // 0: play endlessly
@@ -131,7 +131,7 @@ public:
     explicit GIFImage(const Image &image);
 
     // Adds the image as the next frame.
-    void addImage2(const Image &image) { addImage(image.data(), image.pixelCount(), image.width()); }
+    void addFrame(const Image &image) { addImage(image.data(), image.pixelCount(), image.width()); }
     // Adds `count` pixels of the given width as the next frame (height count /
     // width). More than 256 colours over all frames prints and throws
     // GIFFormatException "Image has more than 256 colors"; a frame without

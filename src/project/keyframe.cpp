@@ -167,9 +167,9 @@ void KeyFrame::copyFrom(const KeyFrame &source, int width, int height, Pixel con
     nFrame = source.nFrame;
     offsetX = source.offsetX;
     offsetY = source.offsetY;
-    dmy1 = source.dmy1;
-    dmy2 = source.dmy2;
-    dmy3 = source.dmy3;
+    reserved1 = source.reserved1;
+    reserved2 = source.reserved2;
+    reserved3 = source.reserved3;
     point = source.point;
     img = source.img; // immutable: sharing is a copy
     updateRate(width, height);
@@ -248,9 +248,9 @@ void KeyFrame::read(DataInput &in, int nPoint, int width, int height, Pixel cont
     nFrame = in.readInt();
     offsetX = in.readInt();
     offsetY = in.readInt();
-    dmy1 = in.readInt();
-    dmy2 = in.readInt();
-    dmy3 = in.readInt();
+    reserved1 = in.readInt();
+    reserved2 = in.readInt();
+    reserved3 = in.readInt();
     for (int i = 0; i < nPoint; ++i) {
         point[i].x = in.readInt();
         point[i].y = in.readInt();
@@ -267,9 +267,9 @@ void KeyFrame::write(DataOutput &out, int nPoint) const
     out.writeInt(nFrame);
     out.writeInt(offsetX);
     out.writeInt(offsetY);
-    out.writeInt(dmy1);
-    out.writeInt(dmy2);
-    out.writeInt(dmy3);
+    out.writeInt(reserved1);
+    out.writeInt(reserved2);
+    out.writeInt(reserved3);
     for (int i = 0; i < nPoint; ++i) {
         out.writeInt(point[i].x);
         out.writeInt(point[i].y);

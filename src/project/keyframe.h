@@ -41,9 +41,9 @@ public:
     std::int32_t nFrame = 10;
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
-    std::int32_t dmy1 = 0;
-    std::int32_t dmy2 = 0;
-    std::int32_t dmy3 = 0;
+    std::int32_t reserved1 = 0;
+    std::int32_t reserved2 = 0;
+    std::int32_t reserved3 = 0;
     std::array<Point, TrelvanRSRC::kMaxpoint> point{};
 
     std::int32_t rate = 1000;

@@ -42,7 +42,7 @@ inline constexpr const char *kLeft = "Left";
 inline constexpr const char *kRight = "Right";
 inline constexpr const char *kRenderQuality = "Rendering quality : ";
 inline constexpr const char *kHighQuality = "High (slow)";
-inline constexpr const char *kMediumQuakity = "Medium";
+inline constexpr const char *kMediumQuality = "Medium";
 inline constexpr const char *kLowQuality = "Low (fast)";
 
 // Menus of the main window
@@ -67,7 +67,7 @@ inline constexpr const char *kRenderOptM = "Rendering option...";
 inline constexpr const char *kStartRendM = "Start rendering...";
 inline constexpr const char *kFrame = "Frame";
 inline constexpr const char *kNextFrame = "Next frame";
-inline constexpr const char *kPrevipusFrame = "Previous frame";
+inline constexpr const char *kPreviousFrame = "Previous frame";
 inline constexpr const char *kDeleteFrame = "Delete frame";
 inline constexpr const char *kInsertFrame = "Insert frame to left";
 inline constexpr const char *kInsertFrameAfter = "Insert frame to right";

@@ -24,8 +24,8 @@ void Undo::saveForUndo(const Workset &ws)
     uws.width = ws.width;
     uws.height = ws.height;
     for (int b = 0; b < ws.nBound; ++b) {
-        uws.baund1[b] = ws.baund1[b];
-        uws.baund2[b] = ws.baund2[b];
+        uws.boundStart[b] = ws.boundStart[b];
+        uws.boundEnd[b] = ws.boundEnd[b];
     }
     for (int k = 0; k < ws.nKFrame; ++k) {
         auto &slot = uws.kf[std::size_t(k)];
@@ -51,8 +51,8 @@ bool Undo::doUndo(Workset &ws)
     ws.width = uws.width;
     ws.height = uws.height;
     for (int b = 0; b < uws.nBound; ++b) {
-        ws.baund1[b] = uws.baund1[b];
-        ws.baund2[b] = uws.baund2[b];
+        ws.boundStart[b] = uws.boundStart[b];
+        ws.boundEnd[b] = uws.boundEnd[b];
     }
     for (int k = 0; k < uws.nKFrame; ++k) {
         // Slots of one project are never cleared, so every slot the snapshot

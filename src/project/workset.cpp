@@ -35,8 +35,8 @@ void Workset::init(int w, int h)
     nKFrame = 2;
     const std::int32_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
     for (int b = 0; b < 4; ++b) {
-        baund1[b] = ends[b][0];
-        baund2[b] = ends[b][1];
+        boundStart[b] = ends[b][0];
+        boundEnd[b] = ends[b][1];
     }
     kf[0].emplace(w, h);
     kf[1].emplace(w, h);
@@ -47,16 +47,16 @@ void Workset::deletePoint(int i)
     if (i < 0 || i >= nPoint)
         return;
     for (int b = 0; b < nBound;) {
-        if (baund1[b] == i || baund2[b] == i)
+        if (boundStart[b] == i || boundEnd[b] == i)
             deleteBound(b);
         else
             ++b;
     }
     for (int b = 0; b < nBound; ++b) {
-        if (baund1[b] > i)
-            --baund1[b];
-        if (baund2[b] > i)
-            --baund2[b];
+        if (boundStart[b] > i)
+            --boundStart[b];
+        if (boundEnd[b] > i)
+            --boundEnd[b];
     }
     for (int k = 0; k < nKFrame; ++k)
         frame(k).deletePoint(i);
@@ -68,8 +68,8 @@ void Workset::deleteBound(int b)
     if (b < 0 || b >= nBound)
         return;
     for (int j = b + 1; j < nBound; ++j) {
-        baund1[j - 1] = baund1[j];
-        baund2[j - 1] = baund2[j];
+        boundStart[j - 1] = boundStart[j];
+        boundEnd[j - 1] = boundEnd[j];
     }
     --nBound;
     isUpdate = true;
@@ -127,18 +127,18 @@ int Workset::addBound(int i, int j)
     if (!canAddBound() || i == j || i < 0 || j < 0 || i >= nPoint || j >= nPoint)
         return -1;
     for (int b = 0; b < nBound; ++b) {
-        if ((baund1[b] == i && baund2[b] == j) || (baund1[b] == j && baund2[b] == i))
+        if ((boundStart[b] == i && boundEnd[b] == j) || (boundStart[b] == j && boundEnd[b] == i))
             return -1;
     }
-    baund1[nBound] = i;
-    baund2[nBound] = j;
+    boundStart[nBound] = i;
+    boundEnd[nBound] = j;
     return nBound++;
 }
 
 bool Workset::isBoundaryPoint(int i) const
 {
     for (int b = 0; b < nBound; ++b) {
-        if (baund1[b] == i || baund2[b] == i)
+        if (boundStart[b] == i || boundEnd[b] == i)
             return true;
     }
     return false;
@@ -174,16 +174,16 @@ void Workset::read(DataInput &in, Thumbnails thumbnails)
     nBound = nb;
     width = w;
     height = h;
-    dmy1 = in.readInt();
-    dmy2 = in.readInt();
-    dmy3 = in.readInt();
-    dmy4 = in.readInt();
-    dmy5 = in.readInt();
-    dmy6 = in.readInt();
+    reserved1 = in.readInt();
+    reserved2 = in.readInt();
+    reserved3 = in.readInt();
+    reserved4 = in.readInt();
+    reserved5 = in.readInt();
+    reserved6 = in.readInt();
     for (int b = 0; b < nBound; ++b) {
-        baund1[b] = in.readInt();
-        baund2[b] = in.readInt();
-        if (baund1[b] < 0 || baund1[b] >= nPoint || baund2[b] < 0 || baund2[b] >= nPoint)
+        boundStart[b] = in.readInt();
+        boundEnd[b] = in.readInt();
+        if (boundStart[b] < 0 || boundStart[b] >= nPoint || boundEnd[b] < 0 || boundEnd[b] >= nPoint)
             throw IOError("boundary end out of range");
     }
     for (int k = 0; k < nk; ++k) {
@@ -204,11 +204,11 @@ void Workset::write(DataOutput &out)
     out.writeInt(nKFrame);
     out.writeInt(width);
     out.writeInt(height);
-    for (std::int32_t v : {dmy1, dmy2, dmy3, dmy4, dmy5, dmy6})
+    for (std::int32_t v : {reserved1, reserved2, reserved3, reserved4, reserved5, reserved6})
         out.writeInt(v);
     for (int b = 0; b < nBound; ++b) {
-        out.writeInt(baund1[b]);
-        out.writeInt(baund2[b]);
+        out.writeInt(boundStart[b]);
+        out.writeInt(boundEnd[b]);
     }
     for (int k = 0; k < nKFrame; ++k)
         frame(k).write(out, nPoint);

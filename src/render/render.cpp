@@ -48,24 +48,24 @@ Render::Render(const Workset &ws)
 
 Render::~Render() = default;
 
-void colourWeights(int method, int colourPercent, int &tt1, int &tt2)
+void colourWeights(int method, int colourPercent, int &colourNext, int &colourThis)
 {
     switch (method) {
     case kMethodMorph:
-        tt1 = colourPercent;
-        tt2 = 100 - colourPercent;
+        colourNext = colourPercent;
+        colourThis = 100 - colourPercent;
         break;
     case kMethodWarpFrom:
-        tt1 = 0;
-        tt2 = 100;
+        colourNext = 0;
+        colourThis = 100;
         break;
     case kMethodWarpTo:
-        tt1 = 100;
-        tt2 = 0;
+        colourNext = 100;
+        colourThis = 0;
         break;
     default:
-        tt1 = 0;
-        tt2 = 0;
+        colourNext = 0;
+        colourThis = 0;
         break;
     }
 }
@@ -106,7 +106,7 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
     }
     t1 = t;
     t2 = 100 - t;
-    colourWeights(mWs.frame(k).method, colourPercent, tt1, tt2);
+    colourWeights(mWs.frame(k).method, colourPercent, colourNext, colourThis);
 
     const WarpFrame frame(mWs, k, t);
     std::int64_t nextUpdate = 0;
@@ -197,9 +197,9 @@ void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &bu
             const TracedRow &t = buffers.traced[std::size_t(s)];
             const Pixel c0 = src0[std::size_t(t.y0[x]) * width + std::size_t(t.x0[x])];
             const Pixel c1 = src1[std::size_t(t.y1[x]) * width + std::size_t(t.x1[x])];
-            r += redOf(c0) * tt2 + redOf(c1) * tt1;
-            g += greenOf(c0) * tt2 + greenOf(c1) * tt1;
-            b += blueOf(c0) * tt2 + blueOf(c1) * tt1;
+            r += redOf(c0) * colourThis + redOf(c1) * colourNext;
+            g += greenOf(c0) * colourThis + greenOf(c1) * colourNext;
+            b += blueOf(c0) * colourThis + blueOf(c1) * colourNext;
         }
         out[x] = opaqueRgb((r / qualCnt) / 100, (g / qualCnt) / 100, (b / qualCnt) / 100);
     }

@@ -56,8 +56,8 @@ public:
     std::array<double, 4> qualY{};
     // Geometry weights in percent: t1 for key frame k+1, t2 for key frame k.
     int t1 = 0, t2 = 0;
-    // Colour weights in percent: tt1 for key frame k+1, tt2 for key frame k.
-    int tt1 = 0, tt2 = 0;
+    // Colour weights in percent: colourNext for key frame k+1, colourThis for key frame k.
+    int colourNext = 0, colourThis = 0;
     // Placed images of key frames k and k+1.
     std::shared_ptr<const Image> imgSrc0, imgSrc1;
 
@@ -68,9 +68,9 @@ private:
     std::shared_ptr<const Image> mGiven0, mGiven1;
 };
 
-// Colour weights (tt1 for key frame k+1, tt2 for key frame k) of a segment
+// Colour weights (colourNext for key frame k+1, colourThis for key frame k) of a segment
 // rendered with `method` at colour percentage `colourPercent`. An unknown
 // method gives 0 and 0: the frame comes out black.
-void colourWeights(int method, int colourPercent, int &tt1, int &tt2);
+void colourWeights(int method, int colourPercent, int &colourNext, int &colourThis);
 
 } // namespace trelvan

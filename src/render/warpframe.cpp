@@ -39,8 +39,8 @@ WarpFrame::WarpFrame(const Workset &ws, int k, int t)
 
     nBound = ws.nBound;
     for (int b = 0; b < nBound; ++b) {
-        const std::size_t i = std::size_t(ws.baund1[std::size_t(b)]);
-        const std::size_t j = std::size_t(ws.baund2[std::size_t(b)]);
+        const std::size_t i = std::size_t(ws.boundStart[std::size_t(b)]);
+        const std::size_t j = std::size_t(ws.boundEnd[std::size_t(b)]);
         const Point A0 = f0.point[i], A1 = f1.point[i];
         const Point B0 = f0.point[j], B1 = f1.point[j];
         const double Ax = between(t2, A0.x, t1, A1.x);

@@ -132,7 +132,7 @@ bool DirectoryList::scan(std::ostream &out)
         } else {
             continue;
         }
-        if (FileCount > ivCommon::IMAX - 1) {
+        if (FileCount > ivCommon::kMaxEntries - 1) {
             out << "Directory overflow" << std::endl;
             return false;
         }

@@ -3,8 +3,8 @@
 namespace trelvan::ivCommon {
 
 // Capacity of a directory list and of a catalogue's thumbnail array. A list
-// holds at most IMAX - 1 entries: the IMAX-th one is an overflow.
-inline constexpr int IMAX = 2048;
+// holds at most kMaxEntries - 1 entries: the kMaxEntries-th one is an overflow.
+inline constexpr int kMaxEntries = 2048;
 // Name of the entry that stands for the parent directory.
 inline constexpr const char *PARENTDIR = ".PARENT";
 // Index image of a directory: its thumbnail stands for the directory.

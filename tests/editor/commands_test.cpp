@@ -123,8 +123,8 @@ TEST_F(EditorTest, DeleteAPointAndUndoIt)
     w->actionPerformed(QStringLiteral("mUndo"));
     EXPECT_EQ(w->ws->nPoint, 6);
     EXPECT_EQ(w->ws->nBound, 5);
-    EXPECT_EQ(w->ws->baund1[4], 4);
-    EXPECT_EQ(w->ws->baund2[4], 5);
+    EXPECT_EQ(w->ws->boundStart[4], 4);
+    EXPECT_EQ(w->ws->boundEnd[4], 5);
     EXPECT_EQ(w->ws->frame(0).point[4], (Point{10, 20}));
     EXPECT_EQ(w->ws->frame(1).point[4], (Point{11, 21}));
     EXPECT_EQ(w->ws->frame(1).point[5], (Point{30, 40}));

@@ -2,7 +2,7 @@
 
 #include "editor/imagebutton.h"
 #include "editor/imagepanel.h"
-#include "editor/indicater.h"
+#include "editor/indicator.h"
 #include "editor/trelvan.h"
 
 #include <QString>
@@ -55,7 +55,7 @@ public:
 
     void setGrowDialog(QWidget *dialog) { growDialog = dialog; }
     QWidget *panel(int i) const { return imagePanel[std::size_t(i)]; }
-    bool indicatorSelected(int i) const { return indicaterPanel[std::size_t(i)]->selected; }
+    bool indicatorSelected(int i) const { return indicatorPanel[std::size_t(i)]->selected; }
 
 protected:
     std::optional<FileChoice> chooseOpenFile(const QString &title, const QString &initialName) override;

@@ -117,7 +117,7 @@ GIFImage noisyAnimation()
 {
     GIFImage gif;
     for (int f = 0; f < 3; ++f)
-        gif.addImage2(ImageColorDecreaser(noisyImage(300 + f, 200)).dstImage);
+        gif.addFrame(ImageColorDecreaser(noisyImage(300 + f, 200)).dstImage);
     return gif;
 }
 

@@ -106,13 +106,13 @@ TEST(GIFImage, TableDepthFollowsTheColourCount)
 TEST(GIFImage, TheColour257IsRefusedAndChangesNothing)
 {
     GIFImage gif(distinct(200));
-    gif.addImage2(distinct(57, 199)); // 56 new colours: 256 in all
+    gif.addFrame(distinct(57, 199)); // 56 new colours: 256 in all
     const Bytes before = gifBytes(gif);
 
     testing::internal::CaptureStdout();
     std::string text;
     try {
-        gif.addImage2(distinct(2, 300));
+        gif.addFrame(distinct(2, 300));
     } catch (const IOError &e) { // a GIFFormatException is an IOError
         text = e.what();
         EXPECT_NE(dynamic_cast<const GIFFormatException *>(&e), nullptr);
@@ -135,7 +135,7 @@ TEST(GIFImage, NewColoursAreAppendedAndEarlierIndexesKept)
     second.setPixel(0, 0, 0x00FFFFFF); // differs only in alpha: not new
     second.setPixel(1, 0, 0xFF00FF00);
     second.setPixel(2, 0, 0xFF0000FF);
-    gif.addImage2(second);
+    gif.addFrame(second);
     const GIFImage::ColorTable &table = gif.logicalScreen->globalColorTable;
     EXPECT_EQ(table.colors, (std::vector<std::uint32_t>{0, 0xFFFFFF, 0x00FF00, 0x0000FF}));
     EXPECT_EQ(table.usedColors, 4);
@@ -144,7 +144,7 @@ TEST(GIFImage, NewColoursAreAppendedAndEarlierIndexesKept)
     EXPECT_EQ(gif.logicalScreen->descriptor.logicalScreenWidth, 2);
 
     // Filler is dropped before the next frame's colours are listed.
-    gif.addImage2(distinct(1, 50));
+    gif.addFrame(distinct(1, 50));
     EXPECT_EQ(gif.logicalScreen->globalColorTable.usedColors, 5);
     EXPECT_EQ(gif.logicalScreen->globalColorTable.colors.size(), 8u);
     EXPECT_EQ(gif.tableBasedImages[2].data.pixels, (std::vector<std::uint8_t>{4}));
@@ -173,7 +173,7 @@ TEST(GIFImage, EmptyImageAndMissingFramesAreHarmless)
 
     // The first frame that arrives starts the animation.
     Image frame(3, 2, 0xFF112233);
-    gif.addImage2(frame);
+    gif.addFrame(frame);
     gif.setDelay(0, 7);
     gif.setDelay(1, 7); // not held: ignored
     gif.setDelay(-1, 7);
@@ -283,7 +283,7 @@ TEST(GIFImage, GiflibDecodesEveryFrameDelayAndTheLoopCount)
 
     GIFImage gif(frames[0]);
     for (std::size_t i = 1; i < frames.size(); ++i)
-        gif.addImage2(frames[i]);
+        gif.addFrame(frames[i]);
     gif.setDelay(25);
     for (int i = 1; i < int(frames.size()); ++i)
         gif.setDelay(i, 25 + i);

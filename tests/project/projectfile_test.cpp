@@ -78,8 +78,8 @@ Workset sampleProject()
     ws.addPoint({10, 20});
     ws.addPoint({30, 40});
     ws.addBound(4, 5);
-    ws.dmy3 = -7;
-    ws.frame(0).dmy2 = 123456;
+    ws.reserved3 = -7;
+    ws.frame(0).reserved2 = 123456;
     ws.frame(1).method = 2;
     ws.frame(1).nFrame = 3;
     ws.frame(2).point[5] = {-5, 70};
@@ -141,10 +141,10 @@ TEST(ProjectFile, WriteReadRoundTrip)
     EXPECT_EQ(back.nBound, ws.nBound);
     EXPECT_EQ(back.nKFrame, ws.nKFrame);
     EXPECT_EQ(back.width, 64);
-    EXPECT_EQ(back.dmy3, -7);
+    EXPECT_EQ(back.reserved3, -7);
     for (int b = 0; b < ws.nBound; ++b) {
-        EXPECT_EQ(back.baund1[b], ws.baund1[b]);
-        EXPECT_EQ(back.baund2[b], ws.baund2[b]);
+        EXPECT_EQ(back.boundStart[b], ws.boundStart[b]);
+        EXPECT_EQ(back.boundEnd[b], ws.boundEnd[b]);
     }
     for (int k = 0; k < ws.nKFrame; ++k) {
         const KeyFrame &a = ws.frame(k);
@@ -153,7 +153,7 @@ TEST(ProjectFile, WriteReadRoundTrip)
         EXPECT_EQ(b.nFrame, a.nFrame);
         EXPECT_EQ(b.offsetX, a.offsetX);
         EXPECT_EQ(b.offsetY, a.offsetY);
-        EXPECT_EQ(b.dmy2, a.dmy2);
+        EXPECT_EQ(b.reserved2, a.reserved2);
         EXPECT_EQ(b.rate, a.rate);
         for (int i = 0; i < ws.nPoint; ++i)
             EXPECT_EQ(b.point[i], a.point[i]);

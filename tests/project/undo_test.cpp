@@ -44,8 +44,8 @@ TEST(Undo, DeletePointThenUndoRestoresPointAndBoundaries)
     EXPECT_EQ(ws.nPoint, before.nPoint);
     EXPECT_EQ(ws.nBound, before.nBound);
     for (int b = 0; b < ws.nBound; ++b) {
-        EXPECT_EQ(ws.baund1[b], before.baund1[b]) << b;
-        EXPECT_EQ(ws.baund2[b], before.baund2[b]) << b;
+        EXPECT_EQ(ws.boundStart[b], before.boundStart[b]) << b;
+        EXPECT_EQ(ws.boundEnd[b], before.boundEnd[b]) << b;
     }
     for (int k = 0; k < ws.nKFrame; ++k)
         for (int i = 0; i < ws.nPoint; ++i)

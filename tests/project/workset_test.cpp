@@ -20,7 +20,7 @@ std::vector<std::pair<int, int>> bounds(const Workset &ws)
 {
     std::vector<std::pair<int, int>> out;
     for (int b = 0; b < ws.nBound; ++b)
-        out.emplace_back(ws.baund1[b], ws.baund2[b]);
+        out.emplace_back(ws.boundStart[b], ws.boundEnd[b]);
     return out;
 }
 

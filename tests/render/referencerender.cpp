@@ -39,7 +39,7 @@ public:
         for (int i = 0; i < ws.nPoint; ++i) {
             bool free = true;
             for (int b = 0; b < ws.nBound; ++b) {
-                if (ws.baund1[b] == i || ws.baund2[b] == i)
+                if (ws.boundStart[b] == i || ws.boundEnd[b] == i)
                     free = false;
             }
             if (!free)
@@ -62,10 +62,10 @@ public:
         const KeyFrame &f1 = ws.frame(k + 1);
         // 1. One anchor per boundary, after the free points.
         for (int b = 0; b < ws.nBound; ++b) {
-            const Point A0 = f0.point[ws.baund1[b]];
-            const Point A1 = f1.point[ws.baund1[b]];
-            const Point B0 = f0.point[ws.baund2[b]];
-            const Point B1 = f1.point[ws.baund2[b]];
+            const Point A0 = f0.point[ws.boundStart[b]];
+            const Point A1 = f1.point[ws.boundStart[b]];
+            const Point B0 = f0.point[ws.boundEnd[b]];
+            const Point B1 = f1.point[ws.boundEnd[b]];
             const double Ax = (std::int64_t(t2) * A0.x + std::int64_t(t1) * A1.x) / 100.0;
             const double Ay = (std::int64_t(t2) * A0.y + std::int64_t(t1) * A1.y) / 100.0;
             const double Bx = (std::int64_t(t2) * B0.x + std::int64_t(t1) * B1.x) / 100.0;
@@ -186,19 +186,19 @@ Image referenceRender(const Workset &ws, int k, int quality, int t, int colourPe
     const Image img1 = ws.frame(k + 1).placedImage(width, height);
     const double qualX[4] = {0.001, 0.5, 0.001, 0.5};
     const double qualY[4] = {0.001, 0.5, 0.5, 0.001};
-    int tt1 = 0, tt2 = 0;
+    int colourNext = 0, colourThis = 0;
     switch (ws.frame(k).method) {
     case 0:
-        tt1 = colourPercent;
-        tt2 = 100 - colourPercent;
+        colourNext = colourPercent;
+        colourThis = 100 - colourPercent;
         break;
     case 1:
-        tt1 = 0;
-        tt2 = 100;
+        colourNext = 0;
+        colourThis = 100;
         break;
     case 2:
-        tt1 = 100;
-        tt2 = 0;
+        colourNext = 100;
+        colourThis = 0;
         break;
     }
     Reference ref(ws, k, t);
@@ -210,9 +210,9 @@ Image referenceRender(const Workset &ws, int k, int quality, int t, int colourPe
                 const ReferenceTrace r = ref.trace(x + qualX[s], y + qualY[s]);
                 const Pixel c0 = img0.data()[r.y0 * width + r.x0];
                 const Pixel c1 = img1.data()[r.y1 * width + r.x1];
-                red += ((c0 >> 16) & 0xFF) * tt2 + ((c1 >> 16) & 0xFF) * tt1;
-                green += ((c0 >> 8) & 0xFF) * tt2 + ((c1 >> 8) & 0xFF) * tt1;
-                blue += (c0 & 0xFF) * tt2 + (c1 & 0xFF) * tt1;
+                red += ((c0 >> 16) & 0xFF) * colourThis + ((c1 >> 16) & 0xFF) * colourNext;
+                green += ((c0 >> 8) & 0xFF) * colourThis + ((c1 >> 8) & 0xFF) * colourNext;
+                blue += (c0 & 0xFF) * colourThis + (c1 & 0xFF) * colourNext;
             }
             red = (red / quality) / 100;
             green = (green / quality) / 100;

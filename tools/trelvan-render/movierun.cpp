@@ -106,7 +106,7 @@ void runGif(const Workset &ws, const RenderOptions &options, const FrameSequence
     for (std::int64_t f = range.first; f <= range.last; ++f) {
         renderFrame(ws, options, sequence, f, placed, image, progress);
         try {
-            gif.addImage2(ImageColorDecreaser(image).dstImage);
+            gif.addFrame(ImageColorDecreaser(image).dstImage);
         } catch (const GIFFormatException &e) {
             progress.finish();
             throw RunError("cannot add frame " + std::to_string(f) + " to " + path + ": " + e.what());

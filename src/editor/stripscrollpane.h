@@ -6,10 +6,10 @@ namespace trelvan {
 
 // The key frame strip's scrolling pane: 512 wide and high enough for one row
 // of 96-pixel cells, its margins and its own horizontal scroll bar.
-class ScrollPanef : public QScrollArea
+class StripScrollPane : public QScrollArea
 {
 public:
-    explicit ScrollPanef(Qt::ScrollBarPolicy policy, QWidget *parent = nullptr);
+    explicit StripScrollPane(Qt::ScrollBarPolicy policy, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

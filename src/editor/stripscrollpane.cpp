@@ -1,10 +1,10 @@
-#include "editor/scrollpanef.h"
+#include "editor/stripscrollpane.h"
 
 #include <QScrollBar>
 
 namespace trelvan {
 
-ScrollPanef::ScrollPanef(Qt::ScrollBarPolicy policy, QWidget *parent) : QScrollArea(parent)
+StripScrollPane::StripScrollPane(Qt::ScrollBarPolicy policy, QWidget *parent) : QScrollArea(parent)
 {
     setHorizontalScrollBarPolicy(policy);
     setVerticalScrollBarPolicy(policy);
@@ -12,17 +12,17 @@ ScrollPanef::ScrollPanef(Qt::ScrollBarPolicy policy, QWidget *parent) : QScrollA
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-int ScrollPanef::paneHeight() const
+int StripScrollPane::paneHeight() const
 {
     return 96 + horizontalScrollBar()->sizeHint().height() + 5 + 6;
 }
 
-QSize ScrollPanef::sizeHint() const
+QSize StripScrollPane::sizeHint() const
 {
     return {512, paneHeight()};
 }
 
-QSize ScrollPanef::minimumSizeHint() const
+QSize StripScrollPane::minimumSizeHint() const
 {
     return {64, paneHeight()};
 }

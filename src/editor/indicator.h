@@ -6,10 +6,10 @@ namespace trelvan {
 
 // The strip above and below an editing panel; red while that panel is the
 // selected one.
-class Indicater : public QWidget
+class Indicator : public QWidget
 {
 public:
-    explicit Indicater(QWidget *parent = nullptr);
+    explicit Indicator(QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {50, 3}; }
     QSize minimumSizeHint() const override { return {50, 3}; }

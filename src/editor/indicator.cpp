@@ -1,4 +1,4 @@
-#include "editor/indicater.h"
+#include "editor/indicator.h"
 
 #include "editor/bevel.h"
 #include "editor/controlcolor.h"
@@ -7,7 +7,7 @@
 
 namespace trelvan {
 
-Indicater::Indicater(QWidget *parent) : QWidget(parent)
+Indicator::Indicator(QWidget *parent) : QWidget(parent)
 {
     // The strip stretches with its grid cell but keeps its height.
     setFixedHeight(3);
@@ -15,7 +15,7 @@ Indicater::Indicater(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void Indicater::paintEvent(QPaintEvent *)
+void Indicator::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), controlColor(this));
