@@ -27,7 +27,8 @@ editor="$1" demo="$2" log="$3"
 # Start in a folder of its own, so nothing is found by accident in the
 # current directory.
 cd "$(mktemp -d)"
-"$editor" "$demo" > "$log" 2>&1 &
+# A real window on the virtual display, whatever the test runner set.
+QT_QPA_PLATFORM=xcb "$editor" "$demo" > "$log" 2>&1 &
 pid=$!
 fail() { echo "FAIL: $*"; kill "$pid" 2> /dev/null || true; exit 1; }
 
