@@ -4,13 +4,22 @@
 //    boundaries (the four edges and a chain of 28), the default path, one thread;
 //  - BM_Paths/<path>/<threads>: 1280 × 720, quality 4, 33 free points and 32
 //    boundaries, for every instruction-set path ("plain" is the scalar loop
-//    the vector paths are checked against), on one thread and on all.
+//    the vector paths are checked against), on one thread and on all;
+//  - BM_EditToPicture/<case>: a live view's latency from a point move to the
+//    finished picture, in milliseconds: the project copied as the view takes
+//    it, the frame rendered at quality 1 with the view's sampling step on all
+//    cores, the placed images kept from the frame before. 640 × 480 with 64
+//    anchors shown whole (step 1), and 1920 × 1080 with 100 anchors shown at
+//    640 × 360 (step 3).
 #include "project/workset.h"
+#include "render/framepreview.h"
+#include "render/framesequence.h"
 #include "render/maprow.h"
 #include "render/render.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -94,6 +103,41 @@ void BM_Path(benchmark::State &state, MapPath path, int threads)
     renderFrames(state, 1280, 720, 33, 32, threads);
     useBestMapPath();
 }
+
+void BM_EditToPicture(benchmark::State &state, int width, int height, int anchors, int step)
+{
+    useBestMapPath();
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const auto ws = benchProject(width, height, anchors / 2, anchors - anchors / 2);
+    FramePreview preview;
+    const FrameStep middle{0, 50};
+    preview.render(*ws, middle, 1, step, cores, nullptr); // the view's first picture
+    const double cpuStart = processCpuNs();
+    int move = 0;
+    for (auto _ : state) {
+        // Drag a free point back and forth, as the pointer does.
+        ws->frame(0).point[4].x += (move++ % 2) ? -3 : 3;
+        const auto snapshot = std::make_shared<const Workset>(*ws);
+        benchmark::DoNotOptimize(preview.render(*snapshot, middle, 1, step, cores, nullptr));
+    }
+    state.counters["cpu_ms_per_picture"] = (processCpuNs() - cpuStart) * 1e-6 / double(state.iterations());
+    state.counters["threads"] = cores;
+    state.SetLabel(currentMapPath());
+}
+// On a shared machine the fastest repetition is the best estimate of the
+// latency on idle cores: run with --benchmark_repetitions to get it.
+double fastest(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+BENCHMARK_CAPTURE(BM_EditToPicture, 640x480_64anchors_step1, 640, 480, 64, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BM_EditToPicture, 1920x1080_100anchors_step3, 1920, 1080, 100, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 const bool registered = [] {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));

@@ -19,10 +19,13 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Which end of a boundary every lane of a vector takes, if the same for all.
+constexpr std::uint8_t kEndA = 0, kEndB = 1, kEndsMixed = 2;
+
 // Every lane does the operations of mapSample() in the same order, so every
 // lane's result is that of mapSample() for its sample. Lanes that snap to an
 // anchor take mapSample() itself afterwards.
-void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m)
+void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m, int step)
 {
     const hn::ScalableTag<double> d;
     const hn::Rebind<std::int32_t, decltype(d)> di;
@@ -32,6 +35,7 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
     double *const laneW = m.laneW.data();
     double *const laneU = m.laneU.data();
     double *const rowTerm = m.rowTerm.data();
+    std::uint8_t *const laneEnd = m.laneEnd.data();
     for (int b = 0; b < nBound; ++b)
         rowTerm[b] = (sy - f.ay[std::size_t(b)]) * f.dy[std::size_t(b)];
 
@@ -41,6 +45,8 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
     const auto snapLimit = hn::Set(d, kSnapDistance2);
     const auto vsy = hn::Set(d, sy);
     const auto vqx = hn::Set(d, qx);
+    const auto vstep = hn::Set(d, double(step));
+    const int count = sampledSize(f.width, step);
     const auto topX = hn::Set(d, double(f.width - 1));
     const auto topY = hn::Set(d, double(f.height - 1));
     // Truncation toward zero after the clamp to [0, top]; NaN gives 0.
@@ -49,8 +55,9 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
         return hn::DemoteTo(di, clamped);
     };
 
-    for (int x = 0; x < f.width; x += int(N)) {
-        const auto sx = hn::Add(hn::Iota(d, double(x)), vqx);
+    for (int x = 0; x < count; x += int(N)) {
+        // Column indices times the step are whole numbers, exact in double.
+        const auto sx = hn::Add(hn::Mul(hn::Iota(d, double(x)), vstep), vqx);
         auto W = zero, Sx = zero, Sy = zero;
         auto snapped = one < zero;
 
@@ -74,16 +81,31 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
             const auto ax = hn::Set(d, f.ax[b]);
             const auto ay = hn::Set(d, f.ay[b]);
             if (f.len2[b] == 0.0) {
-                hn::StoreU(zero, d, laneU + a * N); // the first end, (A, A0, A1)
+                laneEnd[b] = kEndA; // (A, A0, A1)
                 weigh(a, ax, ay);
                 continue;
             }
             const auto bx = hn::Set(d, f.bx[b]);
             const auto by = hn::Set(d, f.by[b]);
+            const auto len2 = hn::Set(d, f.len2[b]);
             const auto num = hn::Add(hn::Mul(hn::Sub(sx, ax), hn::Set(d, f.dx[b])), hn::Set(d, rowTerm[b]));
+            // With L > 0, num <= 0 gives u <= 0 and num >= L gives u >= 1
+            // (division rounds monotonically): when every lane lies beyond
+            // the same end, that end is the anchor and no division is needed.
+            if (hn::AllTrue(d, num <= zero)) {
+                laneEnd[b] = kEndA;
+                weigh(a, ax, ay);
+                continue;
+            }
+            if (hn::AllTrue(d, num >= len2)) {
+                laneEnd[b] = kEndB;
+                weigh(a, bx, by);
+                continue;
+            }
+            laneEnd[b] = kEndsMixed;
             // u clamped to [0, 1] takes the ends exactly: 1 × A + 0 × B is A
             // and 0 × A + 1 × B is B, so no lane needs to choose.
-            const auto u = hn::Min(hn::Max(hn::Div(num, hn::Set(d, f.len2[b])), zero), one);
+            const auto u = hn::Min(hn::Max(hn::Div(num, len2), zero), one);
             hn::StoreU(u, d, laneU + a * N);
             const auto v = hn::Sub(one, u);
             weigh(a, hn::Add(hn::Mul(v, ax), hn::Mul(u, bx)), hn::Add(hn::Mul(v, ay), hn::Mul(u, by)));
@@ -104,6 +126,20 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
             const std::size_t b = std::size_t(bi);
             const std::size_t a = std::size_t(nFree + bi);
             const auto wn = hn::Div(hn::LoadU(d, laneW + a * N), W);
+            auto add = [&](double ex0, double ey0, double ex1, double ey1) {
+                X0 = hn::Add(X0, hn::Mul(wn, hn::Set(d, ex0)));
+                Y0 = hn::Add(Y0, hn::Mul(wn, hn::Set(d, ey0)));
+                X1 = hn::Add(X1, hn::Mul(wn, hn::Set(d, ex1)));
+                Y1 = hn::Add(Y1, hn::Mul(wn, hn::Set(d, ey1)));
+            };
+            if (laneEnd[b] == kEndA) {
+                add(f.a0x[b], f.a0y[b], f.a1x[b], f.a1y[b]);
+                continue;
+            }
+            if (laneEnd[b] == kEndB) {
+                add(f.b0x[b], f.b0y[b], f.b1x[b], f.b1y[b]);
+                continue;
+            }
             const auto u = hn::LoadU(d, laneU + a * N);
             const auto v = hn::Sub(one, u);
             auto at = [&](double ea, double eb) {
@@ -124,10 +160,10 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
         if (!hn::AllFalse(d, snapped)) {
             std::uint8_t bits[8] = {};
             hn::StoreMaskBits(d, snapped, bits);
-            for (std::size_t i = 0; i < N && x + int(i) < f.width; ++i) {
+            for (std::size_t i = 0; i < N && x + int(i) < count; ++i) {
                 if (!(bits[i / 8] >> (i % 8) & 1))
                     continue;
-                const SourcePixels p = mapSample(f, (x + int(i)) + qx, sy, m);
+                const SourcePixels p = mapSample(f, (x + int(i)) * step + qx, sy, m);
                 out.x0[std::size_t(x) + i] = p.x0;
                 out.y0[std::size_t(x) + i] = p.y0;
                 out.x1[std::size_t(x) + i] = p.x1;
@@ -152,10 +188,11 @@ std::atomic<bool> gPlainScalar{false};
 // The Highway target chosen by useMapPath(), 0 for the best one.
 std::atomic<std::int64_t> gChosenTarget{0};
 
-void mapRowScalar(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m)
+void mapRowScalar(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m, int step)
 {
-    for (int x = 0; x < f.width; ++x) {
-        const SourcePixels p = mapSample(f, x + qx, sy, m);
+    const int count = sampledSize(f.width, step);
+    for (int x = 0; x < count; ++x) {
+        const SourcePixels p = mapSample(f, x * step + qx, sy, m);
         out.x0[std::size_t(x)] = p.x0;
         out.y0[std::size_t(x)] = p.y0;
         out.x1[std::size_t(x)] = p.x1;
@@ -176,12 +213,12 @@ TracedRow::TracedRow(int width)
     y1.resize(padded);
 }
 
-void mapRow(const WarpFrame &frame, double qx, double sy, TracedRow &out, MapScratch &scratch)
+void mapRow(const WarpFrame &frame, double qx, double sy, TracedRow &out, MapScratch &scratch, int step)
 {
     if (gPlainScalar.load(std::memory_order_relaxed))
-        mapRowScalar(frame, qx, sy, out, scratch);
+        mapRowScalar(frame, qx, sy, out, scratch, step);
     else
-        HWY_DYNAMIC_DISPATCH(MapRowVector)(frame, qx, sy, out, scratch);
+        HWY_DYNAMIC_DISPATCH(MapRowVector)(frame, qx, sy, out, scratch, step);
 }
 
 std::vector<MapPath> availableMapPaths()

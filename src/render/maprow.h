@@ -17,12 +17,20 @@ struct TracedRow
     std::vector<std::int32_t> x0, y0, x1, y1;
 };
 
-// Traces the samples (x + qx, sy) for x = 0 .. width − 1 of a row. Gives
+// Traces the samples (i × step + qx, sy) of a row, for i = 0 ..
+// sampledSize(width, step) − 1 (step 1: every column), into out[i]. Gives
 // exactly the pixels of mapSample() on every instruction-set path: the lanes
 // of a vector hold neighbouring samples and each does the same operations in
 // the same order (no fused multiply-add, the same divisions); a lane that
 // snaps to an anchor is traced again by mapSample().
-void mapRow(const WarpFrame &frame, double qx, double sy, TracedRow &out, MapScratch &scratch);
+void mapRow(const WarpFrame &frame, double qx, double sy, TracedRow &out, MapScratch &scratch,
+            int step = 1);
+
+// Number of pixels 0, step, 2 × step, ... below `size` (step ≥ 1).
+inline int sampledSize(int size, int step)
+{
+    return size <= 0 ? 0 : (size - 1) / step + 1;
+}
 
 // One way of computing mapRow: the plain scalar loop over mapSample(), or
 // one of the vector instruction sets ("plain" is the plain loop) compiled in and supported by this

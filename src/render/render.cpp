@@ -26,6 +26,37 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// What mixing a row of traced samples reads: the two placed images (of the
+// frame's width) and the colour weights.
+struct MixInputs
+{
+    const Pixel *src0;
+    const Pixel *src1;
+    std::size_t width;
+    int colourThis, colourNext;
+};
+
+// Mixes the colours of the `Samples` traced samples of every pixel of a row.
+// The sample count is a constant here so that (sum / samples) / 100 compiles
+// to shifts and a multiplication instead of divisions; the sums are never
+// negative, so the results are those of the divisions.
+template <int Samples>
+void mixRow(const MixInputs &in, const std::vector<TracedRow> &traced, Pixel *out, int outWidth)
+{
+    for (std::size_t x = 0; x < std::size_t(outWidth); ++x) {
+        int r = 0, g = 0, b = 0;
+        for (std::size_t s = 0; s < std::size_t(Samples); ++s) {
+            const TracedRow &t = traced[s];
+            const Pixel c0 = in.src0[std::size_t(t.y0[x]) * in.width + std::size_t(t.x0[x])];
+            const Pixel c1 = in.src1[std::size_t(t.y1[x]) * in.width + std::size_t(t.x1[x])];
+            r += redOf(c0) * in.colourThis + redOf(c1) * in.colourNext;
+            g += greenOf(c0) * in.colourThis + greenOf(c1) * in.colourNext;
+            b += blueOf(c0) * in.colourThis + blueOf(c1) * in.colourNext;
+        }
+        out[x] = opaqueRgb((r / Samples) / 100, (g / Samples) / 100, (b / Samples) / 100);
+    }
+}
+
 } // namespace
 
 // The traced source pixels of one row, for every sample offset.
@@ -87,8 +118,13 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
         throw std::invalid_argument("quality must be 1, 2 or 4");
     if (t < 0 || t > 100 || colourPercent < 0 || colourPercent > 100)
         throw std::invalid_argument("percentage outside 0 to 100");
-    if (result.width() != width || result.height() != height)
-        throw std::invalid_argument("result image is not of the output size");
+    if (step < 1)
+        throw std::invalid_argument("sampling step below 1");
+    const int outWidth = sampledSize(width, step);
+    const int outHeight = sampledSize(height, step);
+    if (result.width() != outWidth || result.height() != outHeight)
+        throw std::invalid_argument(step == 1 ? "result image is not of the output size"
+                                              : "result image is not of the sampled size");
 
     auto placed = [&](const std::shared_ptr<const Image> &given, int frame) {
         if (given && given->width() == width && given->height() == height)
@@ -120,12 +156,12 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
         }
     };
 
-    const int workers = std::max(1, std::min(threads, height));
+    const int workers = std::max(1, std::min(threads, outHeight));
     if (workers == 1) {
         RowBuffers buffers(frame, qualCnt);
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < outHeight; ++y) {
             showProgress(y);
-            renderRow(frame, y, result.row(y), buffers);
+            renderRow(frame, y * step, result.row(y), outWidth, buffers);
             if (progress && progress->isCancelled())
                 return false;
         }
@@ -137,23 +173,23 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
     // up to the first row that is not yet complete.
     std::atomic<int> nextRow{0};
     std::atomic<bool> stop{false};
-    const std::size_t rows = std::size_t(height);
+    const std::size_t rows = std::size_t(outHeight);
     std::vector<std::atomic<bool>> rowDone(rows);
     auto work = [&](bool reporter) {
         RowBuffers buffers(frame, qualCnt);
         int complete = 0;
         for (;;) {
             if (reporter) {
-                while (complete < height && rowDone[std::size_t(complete)].load(std::memory_order_acquire))
+                while (complete < outHeight && rowDone[std::size_t(complete)].load(std::memory_order_acquire))
                     ++complete;
                 showProgress(complete);
             }
             if (stop.load(std::memory_order_relaxed))
                 return;
             const int y = nextRow.fetch_add(1, std::memory_order_relaxed);
-            if (y >= height)
+            if (y >= outHeight)
                 return;
-            renderRow(frame, y, result.row(y), buffers);
+            renderRow(frame, y * step, result.row(y), outWidth, buffers);
             rowDone[std::size_t(y)].store(true, std::memory_order_release);
             if (progress && progress->isCancelled())
                 stop.store(true, std::memory_order_relaxed);
@@ -183,25 +219,23 @@ bool Render::doRender(int k, int quality, int t, int colourPercent, Image &resul
     return !stop.load();
 }
 
-void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const
+// Row y of the frame; with a sampling step, its every step-th pixel, from 0.
+void Render::renderRow(const WarpFrame &frame, int y, Pixel *out, int outWidth, RowBuffers &buffers) const
 {
-    const std::size_t width = std::size_t(frame.width);
     for (int s = 0; s < qualCnt; ++s)
         mapRow(frame, qualX[std::size_t(s)], y + qualY[std::size_t(s)], buffers.traced[std::size_t(s)],
-               buffers.scratch);
-    const Pixel *src0 = imgSrc0->data();
-    const Pixel *src1 = imgSrc1->data();
-    for (std::size_t x = 0; x < width; ++x) {
-        int r = 0, g = 0, b = 0;
-        for (int s = 0; s < qualCnt; ++s) {
-            const TracedRow &t = buffers.traced[std::size_t(s)];
-            const Pixel c0 = src0[std::size_t(t.y0[x]) * width + std::size_t(t.x0[x])];
-            const Pixel c1 = src1[std::size_t(t.y1[x]) * width + std::size_t(t.x1[x])];
-            r += redOf(c0) * colourThis + redOf(c1) * colourNext;
-            g += greenOf(c0) * colourThis + greenOf(c1) * colourNext;
-            b += blueOf(c0) * colourThis + blueOf(c1) * colourNext;
-        }
-        out[x] = opaqueRgb((r / qualCnt) / 100, (g / qualCnt) / 100, (b / qualCnt) / 100);
+               buffers.scratch, step);
+    const MixInputs in{imgSrc0->data(), imgSrc1->data(), std::size_t(frame.width), colourThis, colourNext};
+    switch (qualCnt) {
+    case 1:
+        mixRow<1>(in, buffers.traced, out, outWidth);
+        break;
+    case 2:
+        mixRow<2>(in, buffers.traced, out, outWidth);
+        break;
+    default:
+        mixRow<4>(in, buffers.traced, out, outWidth);
+        break;
     }
 }
 

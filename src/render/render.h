@@ -30,15 +30,16 @@ public:
     // Computes the frame between key frames k and k+1 (k+1 must exist) with
     // `quality` samples per pixel (1, 2 or 4), geometry percentage t and colour
     // percentage `colourPercent` (0 to 100) into `result`, an image of the
-    // output size. Rows are computed top to bottom, by `threads` threads at
-    // once; `progress` (may be null) sees the progress and may cancel after
-    // any row. Answers false when cancelled: the rows not reached keep what
-    // `result` held before. Throws std::invalid_argument for arguments
-    // outside these ranges.
+    // output size (or of the sampled size, with a sampling step). Rows are
+    // computed top to bottom, by `threads` threads at once; `progress` (may
+    // be null) sees the progress and may cancel after any row. Answers false
+    // when cancelled: the rows not reached keep what `result` held before.
+    // Throws std::invalid_argument for arguments outside these ranges.
     //
     // With several threads, showProgress() is called on the calling thread
-    // with `row` the first row not yet known complete: the rows above it are
-    // finished and no longer written, the others may be being written.
+    // with `row` the first row of `result` not yet known complete: the rows
+    // above it are finished and no longer written, the others may be being
+    // written.
     bool doRender(int k, int quality, int t, int colourPercent, Image &result,
                   RenderProgress *progress, std::int64_t totalFrames, std::int64_t framesDone);
 
@@ -48,6 +49,11 @@ public:
 
     // Threads that compute rows at once (1: the calling thread alone).
     int threads = 1;
+    // Sampling step s >= 1: only the pixels (i × s, j × s) of the frame are
+    // computed, into pixel (i, j) of a result of sampledSize(width, s) ×
+    // sampledSize(height, s). Each equals that pixel of the whole frame bit for
+    // bit: the same samples, traced and mixed by the same operations.
+    int step = 1;
 
     // Samples per output pixel and their offsets from the pixel's corner, in
     // sample order.
@@ -62,7 +68,7 @@ public:
     std::shared_ptr<const Image> imgSrc0, imgSrc1;
 
 private:
-    void renderRow(const WarpFrame &frame, int y, Pixel *out, RowBuffers &buffers) const;
+    void renderRow(const WarpFrame &frame, int y, Pixel *out, int outWidth, RowBuffers &buffers) const;
 
     const Workset &mWs;
     std::shared_ptr<const Image> mGiven0, mGiven1;

@@ -58,6 +58,9 @@ public:
     explicit MapScratch(const WarpFrame &frame);
     std::vector<double> w, q0x, q0y, q1x, q1y;
     std::vector<double> laneW, laneU, rowTerm;
+    // Per boundary, for the vector being traced: whether every lane takes
+    // end A, every lane end B, or the lanes need their fractions.
+    std::vector<std::uint8_t> laneEnd;
 };
 
 // Traces the sample (sx, sy) back to key frames k and k+1: the weighted

@@ -39,16 +39,20 @@ TEST_P(MapPaths, RowsEqualTheSampleMapping)
         const WarpFrame frame(*ws, 0, t);
         MapScratch scratch(frame), sampleScratch(frame);
         TracedRow row(w);
+        // A sampling step traces every step-th column, from column 0.
+        const int step = 1 + round % 4;
         for (int y = -2; y < h + 2; ++y) {
             for (double qx : {0.001, 0.5}) {
                 const double sy = y + (y % 2 ? 0.5 : 0.001);
-                mapRow(frame, qx, sy, row, scratch);
-                for (int x = 0; x < w; ++x) {
+                mapRow(frame, qx, sy, row, scratch, step);
+                for (int i = 0; i < sampledSize(w, step); ++i) {
+                    const int x = i * step;
                     const SourcePixels p = mapSample(frame, x + qx, sy, sampleScratch);
-                    ASSERT_EQ((std::array{row.x0[std::size_t(x)], row.y0[std::size_t(x)],
-                                          row.x1[std::size_t(x)], row.y1[std::size_t(x)]}),
+                    ASSERT_EQ((std::array{row.x0[std::size_t(i)], row.y0[std::size_t(i)],
+                                          row.x1[std::size_t(i)], row.y1[std::size_t(i)]}),
                               (std::array{p.x0, p.y0, p.x1, p.y1}))
-                        << GetParam().name << " round " << round << " sample (" << x + qx << ", " << sy << ")";
+                        << GetParam().name << " round " << round << " step " << step << " sample ("
+                        << x + qx << ", " << sy << ")";
                 }
             }
         }
@@ -65,11 +69,17 @@ TEST_P(MapPaths, FramesEqualThePlainReference)
         const bool halfway = round % 4 == 0;
         const int k = halfway ? 0 : std::uniform_int_distribution<int>(0, ws->nKFrame - 2)(rng);
         const int t = halfway ? 50 : std::uniform_int_distribution<int>(0, 100)(rng);
-        Image out(ws->width, ws->height);
-        Render render(*ws);
-        render.threads = 1 + round % 2;
-        ASSERT_TRUE(render.doRender(k, quality, t, t, out, nullptr, 1, 0));
-        ASSERT_EQ(out, referenceRender(*ws, k, quality, t, t)) << GetParam().name << " round " << round;
+        const Image full = referenceRender(*ws, k, quality, t, t);
+        // Every sampling step gives the whole frame's pixels at its sample points.
+        for (int step = 1; step <= 4; ++step) {
+            Render render(*ws);
+            render.threads = 1 + (round + step) % 2;
+            render.step = step;
+            Image out(sampledSize(ws->width, step), sampledSize(ws->height, step));
+            ASSERT_TRUE(render.doRender(k, quality, t, t, out, nullptr, 1, 0));
+            ASSERT_EQ(out, test::sampledImage(full, step))
+                << GetParam().name << " round " << round << " step " << step << " threads " << render.threads;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "render/render.h"
 
 #include "referencerender.h"
+#include "render/maprow.h"
 #include "render/renderprogress.h"
 #include "render/warpframe.h"
 #include "testprojects.h"
@@ -259,6 +260,13 @@ TEST(Render, RefusesArgumentsOutsideTheirRanges)
     EXPECT_THROW(render.doRender(0, 1, 101, 0, out, nullptr, 1, 0), std::invalid_argument);
     EXPECT_THROW(render.doRender(0, 1, 0, -1, out, nullptr, 1, 0), std::invalid_argument);
     EXPECT_THROW(render.doRender(0, 1, 0, 0, wrongSize, nullptr, 1, 0), std::invalid_argument);
+    // A sampling step needs a result of the sampled size: 8 × 6 at step 3 is 3 × 2.
+    render.step = 3;
+    EXPECT_THROW(render.doRender(0, 1, 0, 0, out, nullptr, 1, 0), std::invalid_argument);
+    Image sampled(3, 2);
+    EXPECT_TRUE(render.doRender(0, 1, 0, 0, sampled, nullptr, 1, 0));
+    render.step = 0;
+    EXPECT_THROW(render.doRender(0, 1, 0, 0, sampled, nullptr, 1, 0), std::invalid_argument);
 }
 
 TEST(Render, ProgressBarLength)
@@ -289,11 +297,12 @@ TEST(Render, GivenPlacedImagesAreUsed)
 namespace trelvan {
 namespace {
 
-Image renderThreaded(const Workset &ws, int threads, int quality, int t)
+Image renderThreaded(const Workset &ws, int threads, int quality, int t, int step = 1)
 {
-    Image out(ws.width, ws.height);
+    Image out(sampledSize(ws.width, step), sampledSize(ws.height, step));
     Render render(ws);
     render.threads = threads;
+    render.step = step;
     EXPECT_TRUE(render.doRender(0, quality, t, t, out, nullptr, 1, 0));
     return out;
 }
@@ -305,8 +314,11 @@ TEST(RenderThreads, EveryThreadCountGivesTheSamePixels)
         const auto ws = randomProject(rng, 23, 19);
         const int t = std::uniform_int_distribution<int>(0, 100)(rng);
         const Image expected = referenceRender(*ws, 0, 4, t, t);
-        for (int threads : {2, 3, 64})
-            EXPECT_TRUE(samePixels(expected, renderThreaded(*ws, threads, 4, t))) << threads;
+        for (int threads : {2, 3, 64}) {
+            for (int step : {1, 2, 3, 4})
+                EXPECT_TRUE(samePixels(test::sampledImage(expected, step), renderThreaded(*ws, threads, 4, t, step)))
+                    << threads << " threads, step " << step;
+        }
     }
 }
 

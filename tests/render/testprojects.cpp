@@ -87,6 +87,16 @@ std::unique_ptr<Workset> twoFrameProject(const Image &first, const Image &second
     return ws;
 }
 
+Image sampledImage(const Image &full, int step)
+{
+    Image out((full.width() - 1) / step + 1, (full.height() - 1) / step + 1);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y, full.pixel(x * step, y * step));
+    }
+    return out;
+}
+
 Image coordinateImage(int width, int height, int blue)
 {
     Image img(width, height);

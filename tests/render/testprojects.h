@@ -22,6 +22,9 @@ std::unique_ptr<Workset> randomProject(std::mt19937 &rng, int width, int height)
 // (each of the output size, so placed unscaled at offset 0).
 std::unique_ptr<Workset> twoFrameProject(const Image &first, const Image &second);
 
+// The pixels (i × step, j × step) of `full`, as pixel (i, j).
+Image sampledImage(const Image &full, int step);
+
 // An image whose pixel (x, y) has red x, green y and blue `blue`: a traced
 // pixel can be read back from the colour (sizes up to 256).
 Image coordinateImage(int width, int height, int blue);
