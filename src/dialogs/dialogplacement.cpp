@@ -12,16 +12,21 @@ void placeCentred(QWidget &window)
     moveCentred(window);
 }
 
-void moveCentred(QWidget &window)
+QRect screenArea(const QWidget &window)
 {
     QScreen *screen = window.screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
+    return screen != nullptr ? screen->geometry() : QRect();
+}
+
+void moveCentred(QWidget &window)
+{
     // The screen's origin is added so that the rule holds on any monitor of
     // a multi-screen desktop; on a single screen it is (0, 0).
-    const QRect area = screen->geometry();
+    const QRect area = screenArea(window);
+    if (area.isEmpty())
+        return;
     const int x = (area.width() - window.width()) / 2;
     const int y = (area.height() - 30 - window.height()) / 2;
     window.move(area.x() + x, area.y() + y);

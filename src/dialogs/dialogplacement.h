@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class QWidget;
 
 namespace trelvan {
@@ -12,5 +14,9 @@ void placeCentred(QWidget &window);
 
 // Only the move: keeps the window's current size.
 void moveCentred(QWidget &window);
+
+// The geometry of the screen `window` is on (the primary screen while it has
+// none yet); empty without any screen.
+QRect screenArea(const QWidget &window);
 
 } // namespace trelvan

@@ -1,0 +1,28 @@
+#include "editor/savefilechoice.h"
+
+#include "imageio/futils.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace trelvan {
+
+QString SaveFileChoice::pathFor(const QString &fileName) const
+{
+    return directory + QChar::fromLatin1(FUtils::kSeparator) + fileName;
+}
+
+std::optional<SaveFileChoice> askSaveFile(QWidget *owner, const QString &title,
+                                          const QString &initialName)
+{
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QFileInfo info(dialog.selectedFiles().constFirst());
+    return SaveFileChoice{info.absolutePath(), info.fileName()};
+}
+
+} // namespace trelvan
