@@ -15,10 +15,16 @@ MessageDialog::MessageDialog(QWidget *owner, const QString &title, const QString
     body()->addWidget(area_);
 }
 
-void MessageDialog::finishWithOkButton(bool &answer, bool value)
+void MessageDialog::finishWithOkButton(bool &answer, bool value, bool takesFocus)
 {
     QPushButton *ok = addButton(TrelvanRSRC::kOk);
-    setFocusButton(ok);
+    if (takesFocus) {
+        setFocusButton(ok);
+    } else {
+        ok->setAutoDefault(false);
+        ok->setFocusPolicy(Qt::NoFocus);
+        area_->setFocusPolicy(Qt::NoFocus);
+    }
     connect(ok, &QPushButton::clicked, this, [this, &answer, value] {
         answer = value;
         closeWith(QDialog::Accepted);

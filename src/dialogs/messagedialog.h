@@ -19,10 +19,11 @@ public:
 protected:
     MessageDialog(QWidget *owner, const QString &title, const QString &text, int rows);
 
-    // The one "  OK  " button of the plain message dialogs, with the focus;
-    // pressing it sets `answer` to `value` and closes the dialog as accepted.
-    // Lays the dialog out, so it comes last in a constructor.
-    void finishWithOkButton(bool &answer, bool value);
+    // The one "  OK  " button of the plain message dialogs, with the focus
+    // unless `takesFocus` is false; pressing it sets `answer` to `value` and
+    // closes the dialog as accepted. Lays the dialog out, so it comes last in a
+    // constructor.
+    void finishWithOkButton(bool &answer, bool value, bool takesFocus = true);
 
 private:
     MessageArea *area_ = nullptr;

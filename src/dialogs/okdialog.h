@@ -15,7 +15,11 @@ class OkDialog : public MessageDialog
     Q_OBJECT
 
 public:
-    OkDialog(QWidget *owner, const QString &text);
+    // The thumbnailer shows it on a light grey background and leaves the
+    // keyboard focus where it was instead of moving it to OK.
+    enum class Look { Editor, Thumbnailer };
+
+    OkDialog(QWidget *owner, const QString &text, Look look = Look::Editor);
 
     // True after OK.
     bool answer = false;

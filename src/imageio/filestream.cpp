@@ -10,17 +10,26 @@
 
 namespace trelvan {
 
-FileSource::FileSource(const std::string &path)
+FileSource::FileSource(const std::string &path, Accept accept)
 {
-    mFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool regularOnly = accept == Accept::RegularFileOnly;
+    mFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (mFd < 0)
         throw IOError(path + ": " + std::strerror(errno));
     struct stat st {};
-    if (::fstat(mFd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    int err = 0;
+    if (::fstat(mFd, &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (regularOnly && !S_ISREG(st.st_mode))
+        err = EINVAL;
+    else if (regularOnly && ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK) != 0)
+        err = errno;
+    if (err != 0) {
         ::close(mFd);
         mFd = -1;
-        throw IOError(path + ": " + std::strerror(err));
+        throw IOError(path + ": " + (err == EINVAL ? "not a regular file" : std::strerror(err)));
     }
     mSize = S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : UINT64_MAX;
 }

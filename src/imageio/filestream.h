@@ -12,7 +12,11 @@ namespace trelvan {
 class FileSource final : public ByteSource
 {
 public:
-    explicit FileSource(const std::string &path); // throws IOError
+    enum class Accept { AnyFile, RegularFileOnly };
+
+    // Throws IOError. RegularFileOnly refuses a FIFO, device or socket without
+    // waiting for it: the file is opened non-blocking and checked by fstat.
+    explicit FileSource(const std::string &path, Accept accept = Accept::AnyFile);
     ~FileSource() override;
     FileSource(const FileSource &) = delete;
     FileSource &operator=(const FileSource &) = delete;

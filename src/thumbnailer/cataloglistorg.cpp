@@ -73,6 +73,13 @@ Image decodeBlock(const OldBlock &block)
     return decodeThumbnail(block.width, block.height, block.bytes.data(), block.bytes.size());
 }
 
+// The reason in an error text "PATH: reason"; texts without the path stay whole.
+std::string causeAfterPath(const std::string &path, const std::string &text)
+{
+    const std::string prefix = path + ": ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
+}
+
 } // namespace
 
 CatalogListOrg::CatalogListOrg(const std::string &directory, std::ostream &out, std::ostream &err)
@@ -97,6 +104,7 @@ void CatalogListOrg::doCatalog()
         // Without the names of the directory a catalogue can be neither built
         // nor judged stale: leave whatever is there.
         mOut << "[ERROR] cannot list directory " << currentDir << ": " << dList.failure << std::endl;
+        mFailed = true;
         return;
     }
     smallImg.assign(std::size_t(dList.FileCount), Image());
@@ -149,7 +157,9 @@ bool CatalogListOrg::loadCatalog()
     }
     bool changed = false;
     try {
-        FileSource file(catalogPath());
+        // A FIFO or device under the catalogue's name would block or never end:
+        // only a regular file is read, anything else is a damaged catalogue.
+        FileSource file(catalogPath(), FileSource::Accept::RegularFileOnly);
         DataInput in(file);
         if (in.readInt() != ivCommon::THUMBVERSION)
             throw OtherVersion(); // closes the file before building anew
@@ -229,8 +239,11 @@ void CatalogListOrg::saveCatalog()
             }
             out.flush();
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         mOut << "THUMBNAIL WRITE ERROR" << std::endl;
+        mOut << "[ERROR] cannot write the catalogue of " << currentDir << ": "
+             << causeAfterPath(catalogPath(), e.what()) << std::endl;
+        mFailed = true;
         return;
     }
     mOut << "Thumbnail was saved to " << currentDir << std::endl;

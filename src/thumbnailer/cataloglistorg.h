@@ -28,6 +28,9 @@ public:
 
     // The whole step for the directory.
     void doCatalog();
+    // True when the directory could not be listed or its catalogue not be
+    // written; the reason was reported on the console.
+    bool failed() const { return mFailed; }
 
     std::string currentDir;
     std::string catalogFileName;
@@ -49,6 +52,7 @@ private:
 
     std::ostream &mOut;
     std::ostream &mErr;
+    bool mFailed = false;
 };
 
 } // namespace trelvan

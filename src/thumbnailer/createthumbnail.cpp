@@ -68,6 +68,7 @@ CreateThumbnail::CreateThumbnail(const std::string &directory, CreateThumbnail *
     if (::stat(currentDir.c_str(), &st) != 0 || !listSubdirectories(currentDir, names)) {
         out << "[ERROR] cannot list directory " << currentDir << ": " << std::strerror(errno)
             << std::endl;
+        ++root->failedCount;
     } else if (!root->mOpen.insert({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}).second) {
         out << "[ERROR] directory loop skipped: " << currentDir << std::endl;
     } else {
@@ -81,6 +82,8 @@ CreateThumbnail::CreateThumbnail(const std::string &directory, CreateThumbnail *
         out << "DIR = " << currentDir << std::endl;
         CatalogListOrg catalog(currentDir, out, err);
         catalog.doCatalog();
+        if (catalog.failed())
+            ++root->failedCount;
         ++root->FileCount;
         root->mOpen.erase({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
     }

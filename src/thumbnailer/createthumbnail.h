@@ -23,6 +23,9 @@ public:
     CreateThumbnail *root = nullptr;
     // On the root only: the directories processed so far.
     int FileCount = 0;
+    // On the root only: directories that could not be listed or whose
+    // catalogue could not be written. The walk goes on past them.
+    int failedCount = 0;
     std::string catalogFileName;
 
 private:

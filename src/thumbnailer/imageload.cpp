@@ -2,6 +2,7 @@
 
 #include "imageio/ioerror.h"
 #include "thumbnailer/bmpload.h"
+#include "thumbnailer/decodebudget.h"
 #include "thumbnailer/ivcommon.h"
 #include "thumbnailer/pathutil.h"
 
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <ostream>
@@ -49,37 +52,62 @@ bool ImageLoad::isBmpName(const std::string &path)
 
 LoadedImage ImageLoad::decodeJpegOrGif(const std::string &path, const NeededSize &needed)
 {
-    LoadedImage undecodable;
     // The file is opened by its bytes, so names that are not valid UTF-8 load
     // as well; the format is decided by the contents alone.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return undecodable;
+        return {};
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return undecodable;
+        return {};
     }
-    QImageReader reader(&file);
+    return decodeJpegOrGif(file, needed);
+}
+
+LoadedImage ImageLoad::decodeJpegOrGif(QIODevice &device, const NeededSize &needed,
+                                       std::uint64_t maxBytes)
+{
+    LoadedImage undecodable;
+    // A JPEG's headers tell how much memory its decoding takes; they are read
+    // before the decoder starts, which then reads the device from the start.
+    std::optional<JpegLayout> jpeg;
+    if (device.peek(2) == QByteArray("\xFF\xD8", 2)) {
+        jpeg = readJpegLayout(device);
+        if (!jpeg || !device.seek(0))
+            return undecodable;
+    }
+    QImageReader reader(&device);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (format != "jpeg" && format != "gif")
+        return undecodable;
+    if (format == "jpeg" && !jpeg)
         return undecodable;
     const QSize size = reader.size();
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
         return undecodable;
 
-    if (needed && format == "jpeg") {
+    if (format == "jpeg") {
         int needWidth = size.width();
         int needHeight = size.height();
-        needed(size.width(), size.height(), needWidth, needHeight);
+        if (needed)
+            needed(size.width(), size.height(), needWidth, needHeight);
         const int factor = reductionFor(size.width(), size.height(), needWidth, needHeight);
+        if (jpeg->decodeBytes(factor) > maxBytes)
+            return undecodable;
         // The JPEG reader decodes at 1/2, 1/4 or 1/8 of the size when asked for
         // a size that much smaller, so a large photograph is never decoded at
         // full size.
         if (factor > 1)
             reader.setScaledSize(QSize(size.width() / factor, size.height() / factor));
+    } else {
+        // The GIF reader decodes onto a canvas of the full size, kept besides
+        // the frame it hands over and the loader's copy.
+        if (3 * 4 * std::uint64_t(size.width()) * std::uint64_t(size.height()) > maxBytes)
+            return undecodable;
     }
+    reader.setAllocationLimit(int(std::max<std::uint64_t>(1, std::min<std::uint64_t>(maxBytes >> 20, INT_MAX))));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return undecodable;

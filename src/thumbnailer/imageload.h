@@ -1,11 +1,14 @@
 #pragma once
 
 #include "imageio/image.h"
+#include "thumbnailer/decodebudget.h"
 
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+class QIODevice;
 
 namespace trelvan {
 
@@ -41,6 +44,10 @@ public:
     // The JPEG and GIF decoder on its own. A file it cannot read gives a
     // picture of size -1 × -1, as the loader passes on.
     static LoadedImage decodeJpegOrGif(const std::string &path, const NeededSize &needed = {});
+    // The same over an open device. A picture whose decoding would take more
+    // than `maxBytes` counts as one the decoder cannot read.
+    static LoadedImage decodeJpegOrGif(QIODevice &device, const NeededSize &needed = {},
+                                       std::uint64_t maxBytes = kMaxDecodeBytes);
     // True when the name, upper-cased, ends with .BMP or .DIB.
     static bool isBmpName(const std::string &path);
 

@@ -1,7 +1,7 @@
 #include "thumbnailer/thumbnailerapp.h"
 
 #include "thumbnailer/createthumbnail.h"
-#include "thumbnailer/okdialog.h"
+#include "dialogs/okdialog.h"
 #include "thumbnailer/pathutil.h"
 
 #include <QFile>
@@ -18,7 +18,7 @@ QString InteractiveRun::chooseDirectoryWithDialog(QWidget *owner)
 
 void InteractiveRun::showDoneDialog(QWidget *owner, const QString &text)
 {
-    OkDialog dialog(owner, text);
+    OkDialog dialog(owner, text, OkDialog::Look::Thumbnailer);
     dialog.exec();
 }
 
@@ -29,7 +29,7 @@ int InteractiveRun::run(QWidget *owner, std::ostream &out, std::ostream &err) co
         return 0;
     const CreateThumbnail walk(QFile::encodeName(chosen).toStdString(), nullptr, out, err);
     showDone(owner, QStringLiteral("Directory count = %1").arg(walk.FileCount));
-    return 0;
+    return walk.failedCount > 0 ? 1 : 0;
 }
 
 int runUnattended(const std::string &directory, std::ostream &out, std::ostream &err)
@@ -39,7 +39,7 @@ int runUnattended(const std::string &directory, std::ostream &out, std::ostream 
         return 1;
     }
     const CreateThumbnail walk(directory, nullptr, out, err);
-    return 0;
+    return walk.failedCount > 0 ? 1 : 0;
 }
 
 } // namespace trelvan

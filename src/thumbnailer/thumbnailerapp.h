@@ -22,12 +22,14 @@ struct InteractiveRun
     static QString chooseDirectoryWithDialog(QWidget *owner);
     static void showDoneDialog(QWidget *owner, const QString &text);
 
-    // Returns the exit status: 0, also when the user cancelled.
+    // Returns the exit status: 0, also when the user cancelled; 1 when a
+    // directory could not be listed or its catalogue not be written.
     int run(QWidget *owner, std::ostream &out, std::ostream &err) const;
 };
 
 // The unattended run of `thumbnailer DIRECTORY`: 0, or 1 with a message on
-// `err` when the directory does not exist.
+// `err` when the directory does not exist, or when a directory of the tree could
+// not be listed or its catalogue not be written (the walk still goes on).
 int runUnattended(const std::string &directory, std::ostream &out, std::ostream &err);
 
 } // namespace trelvan

@@ -409,7 +409,10 @@ TEST_F(CatalogTree, FailedWriteKeepsTheOldCatalogue)
         });
     };
     const WalkResult result = catalogOnly(root, failing);
-    EXPECT_NE(result.out.find("THUMBNAIL WRITE ERROR\n"), std::string::npos);
+    EXPECT_NE(result.out.find("THUMBNAIL WRITE ERROR\n[ERROR] cannot write the catalogue of " + root
+                              + ": No space left on device\n"),
+              std::string::npos)
+        << result.out;
     EXPECT_EQ(result.out.find("Thumbnail was saved"), std::string::npos);
     EXPECT_EQ(readBytes(catalog()), good);
     EXPECT_FALSE(hasTemporaryFiles(root));

@@ -1,4 +1,4 @@
-#include "thumbnailer/okdialog.h"
+#include "dialogs/okdialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@ using trelvan::OkDialog;
 
 TEST(OkDialog, ShowsTheTextAndClosesOnlyThroughOk)
 {
-    OkDialog dialog(nullptr, QStringLiteral("Directory count = 7"));
+    OkDialog dialog(nullptr, QStringLiteral("Directory count = 7"), OkDialog::Look::Thumbnailer);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Infomation"));
     EXPECT_TRUE(dialog.isModal());
     auto *area = dialog.findChild<QPlainTextEdit *>();
