@@ -3,9 +3,39 @@
 #include "imageio/datastream.h"
 #include "imageio/ioerror.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace trelvan {
+
+namespace {
+
+// Pixel bytes gathered at a time from a source that cannot tell its length.
+constexpr std::size_t kChunkBytes = std::size_t(16) << 20;
+
+void rgbRowToPixels(const std::uint8_t *rgb, Pixel *row, int width)
+{
+    for (int x = 0; x < width; ++x, rgb += 3)
+        row[x] = opaqueRgb(rgb[0], rgb[1], rgb[2]);
+}
+
+// All `bytes` pixel bytes, gathered chunk by chunk so that memory grows only
+// with what really arrives: a pipe that claims more than it delivers fails
+// as a short read instead of allocating for the claim.
+std::vector<std::uint8_t> readInChunks(DataInput &in, std::uint64_t bytes)
+{
+    std::vector<std::uint8_t> data;
+    while (data.size() < bytes) {
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(kChunkBytes, bytes - data.size()));
+        const std::size_t old = data.size();
+        data.resize(old + chunk);
+        in.readFully(data.data() + old, chunk);
+    }
+    return data;
+}
+
+} // namespace
 
 std::shared_ptr<const Image> ImageSerializer::read(DataInput &in)
 {
@@ -16,17 +46,24 @@ std::shared_ptr<const Image> ImageSerializer::read(DataInput &in)
     if (width < 0 || height <= 0)
         throw IOError("image block with a bad size");
     const std::uint64_t bytes = std::uint64_t(width) * std::uint64_t(height) * 3;
-    if (bytes > in.remaining())
+    const std::uint64_t left = in.remaining();
+    if (bytes > left)
         throw IOError("image block larger than the data left");
+
+    if (left == std::numeric_limits<std::uint64_t>::max()) {
+        // A stream of unknown length: believe the size only once the bytes are here.
+        const std::vector<std::uint8_t> rgb = readInChunks(in, bytes);
+        auto image = std::make_shared<Image>(Image::uninitialized(width, height));
+        for (int y = 0; y < height; ++y)
+            rgbRowToPixels(rgb.data() + std::size_t(y) * std::size_t(width) * 3, image->row(y), width);
+        return image;
+    }
 
     auto image = std::make_shared<Image>(Image::uninitialized(width, height));
     std::vector<std::uint8_t> rgb(std::size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         in.readFully(rgb.data(), rgb.size());
-        Pixel *row = image->row(y);
-        const std::uint8_t *p = rgb.data();
-        for (int x = 0; x < width; ++x, p += 3)
-            row[x] = opaqueRgb(p[0], p[1], p[2]);
+        rgbRowToPixels(rgb.data(), image->row(y), width);
     }
     return image;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,42 @@ TEST(ProjectFile, HugeImageClaimFailsWithoutAllocating)
     append(bytes, be({100000, 100000, 0, 0}));
     Workset back;
     EXPECT_THROW(readBytes(back, bytes), IOError);
+}
+
+// A source that cannot tell how much is left, as a pipe.
+class UnknownLengthSource final : public ByteSource
+{
+public:
+    explicit UnknownLengthSource(const std::vector<std::uint8_t> &bytes) : mInner(bytes) {}
+    std::size_t read(void *buffer, std::size_t size) override { return mInner.read(buffer, size); }
+
+private:
+    MemorySource mInner;
+};
+
+TEST(ProjectFile, HugeImageClaimFromAStreamFailsAsAShortRead)
+{
+    Workset ws;
+    ws.init(320, 240);
+    const auto whole = bytesOf(ws);
+    struct Case { std::int32_t width; std::int32_t height; };
+    const Case cases[] = {{INT32_MAX, INT32_MAX}, {INT32_MAX, 65536}, {100000, 100000}};
+    for (const Case &c : cases) {
+        // The first key frame's image block claims the size; a few kilobytes follow.
+        std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + 50 + 32 + 28 + 32);
+        append(bytes, be({c.width, c.height}));
+        bytes.resize(bytes.size() + 4096, 0x7F);
+        UnknownLengthSource source(bytes);
+        DataInput in(source);
+        Workset back;
+        try {
+            back.read(in);
+            ADD_FAILURE() << c.width << " x " << c.height << " was read";
+        } catch (const IOError &) {
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << c.width << " x " << c.height << ": " << e.what();
+        }
+    }
 }
 
 TEST(ProjectFile, OtherVersionTextIsRefused)

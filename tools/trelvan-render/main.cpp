@@ -49,6 +49,11 @@ int main(int argc, char **argv)
         std::cerr << "trelvan-render: cannot read project " << options.project << ": "
                   << causeWithoutPath(options.project, e.what()) << "\n";
         return 1;
+    } catch (const std::exception &e) {
+        // Anything else (memory, say) is still a project that cannot be read.
+        std::cerr << "trelvan-render: cannot read project " << options.project << ": " << e.what()
+                  << "\n";
+        return 1;
     }
 
     try {
