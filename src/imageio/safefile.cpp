@@ -26,58 +26,50 @@ mode_t targetMode(const std::string &path)
     return 0666 & ~mask;
 }
 
-class TempFile
-{
-public:
-    explicit TempFile(const std::string &path)
-    {
-        std::string templ = path + ".tmp-XXXXXX";
-        std::vector<char> name(templ.begin(), templ.end());
-        name.push_back('\0');
-        mFd = ::mkstemp(name.data());
-        if (mFd < 0)
-            throw IOError(path + ": " + std::strerror(errno));
-        mName = name.data();
-    }
-    ~TempFile()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-        if (!mName.empty())
-            ::unlink(mName.c_str());
-    }
-    int fd() const { return mFd; }
-
-    void commit(const std::string &path, mode_t mode)
-    {
-        if (::fchmod(mFd, mode) != 0 || ::fsync(mFd) != 0)
-            throw IOError(path + ": " + std::strerror(errno));
-        const int fd = mFd;
-        mFd = -1;
-        if (::close(fd) != 0)
-            throw IOError(path + ": " + std::strerror(errno));
-        if (::rename(mName.c_str(), path.c_str()) != 0)
-            throw IOError(path + ": " + std::strerror(errno));
-        mName.clear();
-    }
-
-private:
-    int mFd = -1;
-    std::string mName;
-};
-
 } // namespace
 
-void writeFileAtomically(const std::string &path, const std::function<void(ByteSink &)> &writer)
+AtomicFile::AtomicFile(const std::string &path) : mPath(path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         throw IOError(path + ": " + std::strerror(EISDIR));
-    const mode_t mode = targetMode(path);
-    TempFile temp(path);
-    FdSink sink(temp.fd());
+    mMode = targetMode(path);
+    std::string templ = path + ".tmp-XXXXXX";
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    mFd = ::mkstemp(name.data());
+    if (mFd < 0)
+        throw IOError(path + ": " + std::strerror(errno));
+    mTempName = name.data();
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+    if (!mTempName.empty())
+        ::unlink(mTempName.c_str());
+}
+
+void AtomicFile::commit()
+{
+    if (::fchmod(mFd, mMode) != 0 || ::fsync(mFd) != 0)
+        throw IOError(mPath + ": " + std::strerror(errno));
+    const int fd = mFd;
+    mFd = -1;
+    if (::close(fd) != 0)
+        throw IOError(mPath + ": " + std::strerror(errno));
+    if (::rename(mTempName.c_str(), mPath.c_str()) != 0)
+        throw IOError(mPath + ": " + std::strerror(errno));
+    mTempName.clear();
+}
+
+void writeFileAtomically(const std::string &path, const std::function<void(ByteSink &)> &writer)
+{
+    AtomicFile file(path);
+    FdSink sink(file.fd());
     writer(sink);
-    temp.commit(path, mode);
+    file.commit();
 }
 
 } // namespace trelvan

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace trelvan {
 
@@ -13,5 +14,33 @@ namespace trelvan {
 // fails, the temporary is removed, the old file stays as it was, and IOError
 // (or whatever `writer` threw) propagates.
 void writeFileAtomically(const std::string &path, const std::function<void(ByteSink &)> &writer);
+
+// The same guarantee for a file written over many calls (a movie growing frame
+// by frame): write and seek through fd(), then commit() to put the file in
+// place. Destroying it uncommitted removes the temporary and leaves `path`
+// untouched.
+class AtomicFile
+{
+public:
+    // Creates the temporary beside `path`. Throws IOError, also when `path`
+    // names a directory.
+    explicit AtomicFile(const std::string &path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    int fd() const { return mFd; }
+    const std::string &path() const { return mPath; }
+
+    // Flushes to disk and renames over `path`, keeping an existing file's
+    // permissions. Throws IOError; the temporary is then removed on destruction.
+    void commit();
+
+private:
+    std::string mPath;
+    std::string mTempName;
+    mode_t mMode = 0;
+    int mFd = -1;
+};
 
 } // namespace trelvan

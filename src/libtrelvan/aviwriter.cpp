@@ -1,0 +1,282 @@
+#include "aviwriter.h"
+
+#include "imageio/safefile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace trelvan::native {
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what, int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    throw std::runtime_error(what + ": " + text);
+}
+
+void check(int code, const char *what)
+{
+    if (code < 0)
+        fail(what, code);
+}
+
+struct CodecContextFree
+{
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct FrameFree
+{
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct PacketFree
+{
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct SwsFree
+{
+    void operator()(SwsContext *s) const { sws_freeContext(s); }
+};
+struct FormatFree
+{
+    void operator()(AVFormatContext *f) const { avformat_free_context(f); }
+};
+struct IoFree
+{
+    void operator()(AVIOContext *io) const
+    {
+        if (io != nullptr)
+            av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+// FFmpeg's output goes straight to the temporary file's descriptor; the muxer
+// seeks back to fill in sizes and the index when the movie is finished.
+int writeToFd(void *opaque, std::uint8_t *buffer, int size)
+{
+    const int fd = *static_cast<int *>(opaque);
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, buffer + done, std::size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        done += int(n);
+    }
+    return size;
+}
+
+std::int64_t seekFd(void *opaque, std::int64_t offset, int whence)
+{
+    const int fd = *static_cast<int *>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : std::int64_t(at);
+}
+
+constexpr int kIoBufferSize = 1 << 16;
+
+} // namespace
+
+struct AviWriter::State
+{
+    EncoderChoice choice;
+    DibHeader size;
+    AtomicFile file;
+    int fd = -1;
+    std::unique_ptr<AVIOContext, IoFree> io;
+    std::unique_ptr<AVFormatContext, FormatFree> format;
+    std::unique_ptr<AVCodecContext, CodecContextFree> codec;
+    std::unique_ptr<AVFrame, FrameFree> frame;
+    std::unique_ptr<AVPacket, PacketFree> packet;
+    std::unique_ptr<SwsContext, SwsFree> convert;
+    AVStream *stream = nullptr;
+    std::int64_t frames = 0;
+    int frameQuality = 0;
+    bool finished = false;
+
+    explicit State(const std::string &path) : file(path), fd(file.fd()) {}
+
+    // Sends a frame (or the end, for nullptr) and writes what comes out.
+    void encode(const AVFrame *input)
+    {
+        check(avcodec_send_frame(codec.get(), input), "cannot encode the frame");
+        for (;;) {
+            const int got = avcodec_receive_packet(codec.get(), packet.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return;
+            check(got, "cannot encode the frame");
+            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            check(av_write_frame(format.get(), packet.get()), "cannot write the movie");
+        }
+    }
+};
+
+AviWriter::AviWriter(const std::string &path, const DibHeader &first, int fps, int compressor,
+                     int quality)
+{
+    // Failures come back as reasons; FFmpeg's own log would only repeat them
+    // on the host program's console.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (fps < 1)
+        throw std::runtime_error("the frame rate must be 1 or more, not " + std::to_string(fps));
+    EncoderChoice choice = chooseEncoder(compressor, first.width, first.height);
+    if (first.bitCount != 24)
+        throw std::runtime_error("frames must have 24 bits per pixel");
+    check(av_image_check_size(unsigned(first.width), unsigned(first.height), 0, nullptr),
+          "unsupported frame size");
+    const AVCodec *encoder = avcodec_find_encoder(choice.codec);
+    if (encoder == nullptr)
+        throw std::runtime_error("this FFmpeg has no " + std::string(avcodec_get_name(choice.codec)) +
+                                 " encoder");
+
+    auto s = std::make_unique<State>(path);
+    s->choice = std::move(choice);
+    s->size = first;
+
+    s->codec.reset(avcodec_alloc_context3(encoder));
+    s->frame.reset(av_frame_alloc());
+    s->packet.reset(av_packet_alloc());
+    if (!s->codec || !s->frame || !s->packet)
+        throw std::runtime_error("out of memory");
+    AVCodecContext *c = s->codec.get();
+    c->width = first.width;
+    c->height = first.height;
+    c->pix_fmt = s->choice.pixelFormat;
+    c->time_base = AVRational{1, fps};
+    c->framerate = AVRational{fps, 1};
+    c->gop_size = fps;      // a key frame every second keeps seeking quick
+    c->keyint_min = fps;
+    c->max_b_frames = 0;    // frames leave the encoder in the order they came
+    c->thread_count = 1;
+    if (s->choice.knob != QualityKnob::None) {
+        const int value = encoderQuality(s->choice.knob, quality);
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        s->frameQuality = s->choice.knob == QualityKnob::QuantScale ? value * FF_QP2LAMBDA : value;
+        c->global_quality = s->frameQuality;
+    }
+
+    AVFormatContext *fmt = nullptr;
+    check(avformat_alloc_output_context2(&fmt, nullptr, "avi", nullptr), "cannot make an AVI muxer");
+    s->format.reset(fmt);
+    if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(c, encoder, nullptr), "cannot open the encoder");
+
+    s->stream = avformat_new_stream(fmt, nullptr);
+    if (s->stream == nullptr)
+        throw std::runtime_error("out of memory");
+    check(avcodec_parameters_from_context(s->stream->codecpar, c), "cannot set up the stream");
+    s->stream->time_base = c->time_base;
+    s->stream->avg_frame_rate = c->framerate;
+    s->stream->r_frame_rate = c->framerate;
+
+    auto *buffer = static_cast<std::uint8_t *>(av_malloc(kIoBufferSize));
+    if (buffer == nullptr)
+        throw std::runtime_error("out of memory");
+    s->io.reset(avio_alloc_context(buffer, kIoBufferSize, 1, &s->fd, nullptr, writeToFd, seekFd));
+    if (!s->io) {
+        av_free(buffer);
+        throw std::runtime_error("out of memory");
+    }
+    s->io->seekable = AVIO_SEEKABLE_NORMAL;
+    fmt->pb = s->io.get();
+    check(avformat_write_header(fmt, nullptr), "cannot write the movie header");
+
+    AVFrame *f = s->frame.get();
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    check(av_frame_get_buffer(f, 0), "out of memory");
+    s->convert.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGR24, c->width, c->height,
+                                    c->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
+                                    nullptr));
+    if (!s->convert)
+        throw std::runtime_error("cannot convert frames to the encoder's pixel format");
+    d = std::move(s);
+}
+
+AviWriter::~AviWriter() = default;
+
+const EncoderChoice &AviWriter::encoder() const { return d->choice; }
+
+std::int64_t AviWriter::frameCount() const { return d->frames; }
+
+void AviWriter::addFrame(const DibHeader &frame, const std::uint8_t *pixels)
+{
+    if (d->finished)
+        throw std::runtime_error("the movie is already finished");
+    if (frame.width != d->size.width || frame.height != d->size.height)
+        throw std::runtime_error("the frame is " + std::to_string(frame.width) + " x " +
+                                 std::to_string(frame.height) + ", the movie " +
+                                 std::to_string(d->size.width) + " x " +
+                                 std::to_string(d->size.height));
+    if (frame.bitCount != 24)
+        throw std::runtime_error("frames must have 24 bits per pixel");
+    if (pixels == nullptr)
+        throw std::runtime_error("no pixels");
+
+    AVFrame *f = d->frame.get();
+    check(av_frame_make_writable(f), "out of memory");
+    // Rows of the bitmap run bottom-up: start at the last and step backwards.
+    const int stride = int(frame.rowBytes());
+    const std::uint8_t *top = frame.bottomUp ? pixels + std::size_t(frame.height - 1) * frame.rowBytes() : pixels;
+    const std::uint8_t *const planes[1] = {top};
+    const int strides[1] = {frame.bottomUp ? -stride : stride};
+    sws_scale(d->convert.get(), planes, strides, 0, frame.height, f->data, f->linesize);
+    f->pts = d->frames;
+    if (d->choice.knob != QualityKnob::None)
+        f->quality = d->frameQuality;
+    d->encode(f);
+    ++d->frames;
+}
+
+void AviWriter::finish()
+{
+    if (d->finished)
+        throw std::runtime_error("the movie is already finished");
+    d->finished = true;
+    d->encode(nullptr);
+    check(av_write_trailer(d->format.get()), "cannot finish the movie");
+    avio_flush(d->io.get());
+    if (d->io->error < 0)
+        fail("cannot write the movie", d->io->error);
+    d->file.commit();
+}
+
+std::string checkMoviePath(const std::string &path)
+{
+    if (path.empty())
+        return "no file name";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return path + " is a folder";
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return folder + ": " + std::strerror(errno);
+    return {};
+}
+
+} // namespace trelvan::native

@@ -1,0 +1,75 @@
+#include "encoderchoice.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
+namespace trelvan::native {
+
+namespace {
+
+const char *const kLabels[kCompressorCount] = {"MS Video1", "MS RLE",    "JPEG",     "Cinepak",
+                                                "YUV",       "Indeo 2.1", "Indeo 3.2"};
+
+EncoderChoice motionJpeg(std::string why)
+{
+    return {AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P, QualityKnob::QuantScale, false,
+            "mjpeg: Motion JPEG" + why};
+}
+
+} // namespace
+
+EncoderChoice chooseEncoder(int index, int width, int height)
+{
+    if (index < 0 || index >= kCompressorCount)
+        throw std::invalid_argument("compressor index " + std::to_string(index) +
+                                    " is not one of 0 to " + std::to_string(kCompressorCount - 1));
+    const std::string label = kLabels[index];
+    const bool sidesOf4 = width % 4 == 0 && height % 4 == 0;
+    const std::string notOf4 = " in place of " + label + ", which needs width and height in multiples of 4";
+    switch (index) {
+    case 0:
+        if (!sidesOf4)
+            return motionJpeg(notOf4);
+        return {AV_CODEC_ID_MSVIDEO1, AV_PIX_FMT_RGB555LE, QualityKnob::None, false,
+                "msvideo1: Microsoft Video 1"};
+    case 1:
+        return {AV_CODEC_ID_RAWVIDEO, AV_PIX_FMT_BGR24, QualityKnob::None, true,
+                "rawvideo: uncompressed RGB in place of " + label};
+    case 2:
+        return motionJpeg("");
+    case 3:
+        if (!sidesOf4)
+            return motionJpeg(notOf4);
+        return {AV_CODEC_ID_CINEPAK, AV_PIX_FMT_RGB24, QualityKnob::RateDistortion, false,
+                "cinepak: Cinepak"};
+    case 4:
+        return {AV_CODEC_ID_RAWVIDEO, AV_PIX_FMT_YUV410P, QualityKnob::None, false,
+                "rawvideo: uncompressed YUV 4:1:0 (YUV9)"};
+    default:
+        return {AV_CODEC_ID_MPEG4, AV_PIX_FMT_YUV420P, QualityKnob::QuantScale, false,
+                "mpeg4: MPEG-4 part 2 in place of " + label};
+    }
+}
+
+int encoderQuality(QualityKnob knob, int quality)
+{
+    const int q = std::clamp(quality, 0, 900);
+    switch (knob) {
+    case QualityKnob::QuantScale:
+        // 0 -> 31, 750 (the dialog's default) -> 7, 900 -> 2.
+        return 31 - (q * 29 + 450) / 900;
+    case QualityKnob::RateDistortion:
+        // A lambda in FFmpeg's fixed-point scale; the encoder's own default
+        // (2 × FF_LAMBDA_SCALE) sits near quality 600.
+        return 1 + (900 - q) * FF_LAMBDA_SCALE * 6 / 900;
+    case QualityKnob::None:
+        break;
+    }
+    return 0;
+}
+
+} // namespace trelvan::native

@@ -1,0 +1,73 @@
+/* libtrelvan: the editor's native support library. It writes AVI movies and
+ * hands images to the desktop clipboard. Programs bind these functions by name
+ * at run time (dlopen/dlsym), so the ABI is plain C and every function returns
+ * nonzero for success.
+ *
+ * Images pass as a packed 24-bit device-independent bitmap: `header` is the
+ * 40-byte bitmap info header (little-endian), `pixels` the rows it describes,
+ * bottom row first unless the height is negative, blue, green, red per pixel,
+ * each row padded to a multiple of 4 bytes. */
+#ifndef LIBTRELVAN_H
+#define LIBTRELVAN_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define LIBTRELVAN_SONAME "libtrelvan.so"
+
+/* Compressor indexes of AVIPre2. */
+enum {
+    TRELVAN_AVI_MSVIDEO1 = 0,
+    TRELVAN_AVI_MSRLE = 1,
+    TRELVAN_AVI_JPEG = 2,
+    TRELVAN_AVI_CINEPAK = 3,
+    TRELVAN_AVI_YUV = 4,
+    TRELVAN_AVI_INDEO21 = 5,
+    TRELVAN_AVI_INDEO32 = 6
+};
+
+/* Starts a movie to be written to `path` (UTF-8). Nothing is created yet; the
+ * call fails when the folder cannot take the file. A movie still open from an
+ * earlier call is abandoned. */
+int AVIPre1(const char *path);
+
+/* Sets the stream up from the first frame's header: frames per second (1 or
+ * more), compressor index 0..6, quality 0 (smallest) .. 900 (best). Creates a
+ * temporary file beside the movie's path. False leaves nothing behind and may
+ * be retried with a later frame. */
+int AVIPre2(const uint8_t *header, int16_t fps, int16_t compressor, int16_t quality);
+
+/* Adds one frame of the stream's size. Frames are stored in the order added;
+ * `frameIndex` is the caller's count and is not needed to place the frame. */
+int AVIComp(const uint8_t *header, const uint8_t *pixels, int16_t frameIndex);
+
+/* Finishes the movie and renames it to its path. With no frame added, or after
+ * a failure, nothing appears under the path and an existing file stays. */
+int AVIPost(void);
+
+/* Hands the image to the clipboard writer set by TrelvanSetClipboardWriter as
+ * one packed DIB (header, colour table, pixels). `colorTable` holds the
+ * header's palette entries; a 24-bit image has none and passes a single 0. */
+int CopyImageToClipboard(const uint8_t *header, const uint8_t *colorTable, const uint8_t *pixels);
+
+/* The clipboard belongs to the desktop session, which only a windowing
+ * toolkit reaches: the program registers how to publish DIB bytes there. */
+typedef int (*TrelvanClipboardWriter)(const uint8_t *dib, size_t size, void *context);
+void TrelvanSetClipboardWriter(TrelvanClipboardWriter writer, void *context);
+
+/* What the last successful AVIPre2 chose, e.g. "cinepak (Cinepak)"; empty
+ * before. */
+const char *TrelvanAVIEncoder(void);
+
+/* Why the last call of this library failed, in a short English sentence. */
+const char *TrelvanLastError(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

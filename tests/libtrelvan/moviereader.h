@@ -1,0 +1,29 @@
+#pragma once
+
+#include "imageio/image.h"
+
+#include <string>
+#include <vector>
+
+namespace trelvan::test {
+
+// An AVI file as FFmpeg's own demuxer and decoder see it.
+struct MovieContents
+{
+    std::string container;
+    std::string codec;
+    int width = 0;
+    int height = 0;
+    int rateNum = 0;
+    int rateDen = 0;
+    std::vector<Image> frames; // decoded to opaque RGB, in presentation order
+};
+
+// Reads the first video stream of `path` whole. Throws std::runtime_error.
+MovieContents readMovie(const std::string &path);
+
+// Peak signal-to-noise ratio over the red, green and blue bytes, in decibels;
+// 99 for identical images.
+double psnr(const Image &a, const Image &b);
+
+} // namespace trelvan::test
