@@ -13,4 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The cause in a failure's text, without the "PATH: " it may start with.
+inline std::string causeWithoutPath(const std::string &path, const std::string &message)
+{
+    if (!path.empty() && message.rfind(path + ": ", 0) == 0)
+        return message.substr(path.size() + 2);
+    return message;
+}
+
 } // namespace trelvan

@@ -1,10 +1,10 @@
 #include "imageio/jpegencoder.h"
 
+#include "imageio/ioerror.h"
 #include "imageio/safefile.h"
 
 #include <csetjmp>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #include <jpeglib.h>
@@ -14,7 +14,7 @@ namespace trelvan {
 namespace {
 
 // libjpeg reports fatal errors through error_exit, which must not return; it
-// jumps back to the encoder with the message kept for the console.
+// jumps back to the encoder with the message kept for the caller.
 struct ErrorManager
 {
     jpeg_error_mgr pub;
@@ -29,12 +29,8 @@ void onError(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr cinfo)
-{
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    std::cout << "JPEG encoder: " << text << std::endl;
-}
+// Warnings and trace messages change nothing in the output; they are dropped.
+void onMessage(j_common_ptr) {}
 
 // Our pixels in memory order: 0xAARRGGBB as a 32-bit word.
 constexpr J_COLOR_SPACE kPixelSpace =
@@ -190,25 +186,23 @@ std::vector<std::uint8_t> joinTables(const std::uint8_t *data, std::size_t size)
 
 } // namespace
 
-bool JpegEncoder::encode(const Image &image, int quality, ByteSink &sink)
+void JpegEncoder::encode(const Image &image, int quality, ByteSink &sink)
 {
     std::vector<std::uint8_t> raw;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!compress(image, quality, raw, message)) {
-        std::cout << "[ERROR] JPEG encode error: " << message << std::endl;
-        return false;
-    }
+    if (image.isNull())
+        throw IOError("JPEG encode error: the image has no pixels");
+    if (!compress(image, quality, raw, message))
+        throw IOError(std::string("JPEG encode error: ") + message);
     const std::vector<std::uint8_t> bytes = joinTables(raw.data(), raw.size());
     sink.write(bytes.data(), bytes.size());
-    return true;
 }
 
 void JpegEncoder::writeFile(const std::string &path, const Image &image, int quality)
 {
     // Encode first, so that an image that cannot be encoded leaves the file alone.
     VectorSink encoded;
-    if (!encode(image, quality, encoded))
-        return;
+    encode(image, quality, encoded);
     writeFileAtomically(path, [&encoded](ByteSink &sink) { sink.write(encoded.bytes.data(), encoded.bytes.size()); });
 }
 

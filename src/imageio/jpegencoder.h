@@ -16,22 +16,21 @@ namespace trelvan {
 //
 //     JpegEncoder::writeFile(path, image, 80);   // throws IOError
 //
-// An encoding problem (an image without pixels, a side over 65500 pixels) is
-// printed on standard output and does not fail the call.
+// An image the encoder cannot write (no pixels, a side over 65500 pixels, an
+// error inside libjpeg) fails the call with IOError carrying the reason.
 class JpegEncoder
 {
 public:
     static constexpr const char *kComment = "Trelvan JPEG encoder (libjpeg-turbo)";
 
-    // Writes the JPEG bytes to `sink`. Returns false, having printed the
-    // problem and written nothing, when the image cannot be encoded. Failures
-    // of the sink propagate as IOError.
-    static bool encode(const Image &image, int quality, ByteSink &sink);
+    // Writes the JPEG bytes to `sink`. Throws IOError, having written
+    // nothing, when the image cannot be encoded; failures of the sink
+    // propagate as IOError.
+    static void encode(const Image &image, int quality, ByteSink &sink);
 
     // Writes the JPEG file at `path`, replacing it only when every byte was
-    // written. When the image cannot be encoded the problem is printed and an
-    // existing file is left as it was. Creating or writing the file throws
-    // IOError.
+    // written. When the image cannot be encoded, or creating or writing the
+    // file fails, IOError is thrown and an existing file is left as it was.
     static void writeFile(const std::string &path, const Image &image, int quality);
 };
 

@@ -17,6 +17,13 @@ struct FrameStep
     bool operator==(const FrameStep &) const = default;
 };
 
+// Frames `first` to `last` of a movie's sequence, both included.
+struct FrameRange
+{
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
 // The order in which a movie visits the in-between frames. The forward pass
 // runs over every segment and shows each key frame once; the optional way
 // back starts on the frame before the last key frame and ends on key frame 0.

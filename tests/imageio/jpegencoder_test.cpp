@@ -57,7 +57,7 @@ Image testPicture(int w, int h)
 Bytes encoded(const Image &img, int quality)
 {
     VectorSink sink;
-    EXPECT_TRUE(JpegEncoder::encode(img, quality, sink));
+    EXPECT_NO_THROW(JpegEncoder::encode(img, quality, sink));
     return sink.bytes;
 }
 
@@ -239,25 +239,40 @@ TEST(JpegEncoder, HigherQualityIsCloserToTheSource)
                 ASSERT_NEAR(int((flat.image.pixel(x, y) >> shift) & 0xFF), int((0xFF336699u >> shift) & 0xFF), 2);
 }
 
-TEST(JpegEncoder, EncodingProblemsGoToTheConsoleAndLeaveTheFileAlone)
+TEST(JpegEncoder, ImagesItCannotEncodeFailTheWriteAndLeaveTheFileAlone)
 {
     const std::string path = testing::TempDir() + "imageio_jpeg_keep.jpg";
+    struct Case
     {
-        std::ofstream old(path, std::ios::binary);
-        old << "old";
-    }
-    testing::internal::CaptureStdout();
-    EXPECT_NO_THROW(JpegEncoder::writeFile(path, Image(), 80));
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console.rfind("[ERROR] JPEG encode error: ", 0), 0u) << console;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+        const char *name;
+        Image image;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"no pixels", Image(), "no pixels"},
+        {"too wide", Image(70000, 1), "65500"},
+        {"too high", Image(1, 65501), "65500"},
+    };
+    for (const Case &c : cases) {
+        {
+            std::ofstream old(path, std::ios::binary);
+            old << "old";
+        }
+        try {
+            JpegEncoder::writeFile(path, c.image, 80);
+            ADD_FAILURE() << c.name << ": no failure";
+        } catch (const IOError &e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("JPEG encode error: ", 0), 0u) << c.name << ": " << what;
+            EXPECT_NE(what.find(c.reason), std::string::npos) << c.name << ": " << what;
+        }
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << c.name;
 
-    VectorSink sink;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(JpegEncoder::encode(Image(70000, 1), 80, sink));
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(sink.bytes.empty());
+        VectorSink sink;
+        EXPECT_THROW(JpegEncoder::encode(c.image, 80, sink), IOError) << c.name;
+        EXPECT_TRUE(sink.bytes.empty()) << c.name;
+    }
 
     JpegEncoder::writeFile(path, testPicture(8, 8), 80);
     EXPECT_TRUE(decode(Bytes(std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf()), {})).ok);

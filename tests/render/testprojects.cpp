@@ -97,6 +97,21 @@ Image sampledImage(const Image &full, int step)
     return out;
 }
 
+std::unique_ptr<Workset> smallMovie()
+{
+    std::mt19937 rng(77);
+    auto ws = randomProject(rng, 21, 15);
+    while (ws->nKFrame < 3)
+        (void)ws->insertKeyFrame(ws->nKFrame);
+    ws->frame(0).nFrame = 3;
+    ws->frame(1).nFrame = 2;
+    ws->frame(0).method = kMethodMorph;
+    ws->frame(1).method = kMethodWarpTo;
+    ws->frame(2).point[4] = {3, 4};
+    ws->setImage(2, randomImage(rng, 30, 20));
+    return ws;
+}
+
 Image coordinateImage(int width, int height, int blue)
 {
     Image img(width, height);

@@ -25,6 +25,10 @@ std::unique_ptr<Workset> twoFrameProject(const Image &first, const Image &second
 // The pixels (i × step, j × step) of `full`, as pixel (i, j).
 Image sampledImage(const Image &full, int step);
 
+// A 21 × 15 random project of three key frames with segments of 3 and 2
+// steps ("Morph between", then "Warp to"): 6 frames, 11 forward and back.
+std::unique_ptr<Workset> smallMovie();
+
 // An image whose pixel (x, y) has red x, green y and blue `blue`: a traced
 // pixel can be read back from the colour (sizes up to 256).
 Image coordinateImage(int width, int height, int blue);

@@ -8,8 +8,8 @@
 
 namespace trelvan::cli {
 
-ConsoleProgress::ConsoleProgress(std::int64_t frames, bool quiet)
-    : mFrames(frames), mQuiet(quiet), mTerminal(isatty(STDERR_FILENO) == 1)
+ConsoleProgress::ConsoleProgress(std::int64_t frames, bool quiet, std::int64_t firstFrame)
+    : mFrames(frames), mFirstFrame(firstFrame), mQuiet(quiet), mTerminal(isatty(STDERR_FILENO) == 1)
 {
 }
 
@@ -18,11 +18,11 @@ ConsoleProgress::~ConsoleProgress()
     finish();
 }
 
-void ConsoleProgress::showProgress(const Image &result, int row, std::int64_t, std::int64_t)
+void ConsoleProgress::showProgress(const Image &result, int row, std::int64_t framesDone, std::int64_t)
 {
-    mHeight = result.height() > 0 ? result.height() : 1;
+    const int height = result.height() > 0 ? result.height() : 1;
     if (!mQuiet && mTerminal)
-        drawBar(double(mDone) + double(row) / mHeight);
+        drawBar(double(framesDone - mFirstFrame) + double(row) / height);
 }
 
 void ConsoleProgress::frameFinished(const std::string &what)

@@ -10,12 +10,14 @@ namespace trelvan::cli {
 
 // Progress of a run on standard error: a bar redrawn in place (frames done,
 // frames per second, time left) when standard error is a terminal, else one
-// line per finished output; nothing when quiet. The engine's row progress
-// moves the bar within a frame; there is no pause.
+// line per finished output; nothing when quiet. The bar follows the frame
+// being rendered (frames of the run before it, and its rows); there is no
+// pause.
 class ConsoleProgress : public RenderProgress
 {
 public:
-    ConsoleProgress(std::int64_t frames, bool quiet);
+    // `frames` outputs in all; the run's first frame has the number `firstFrame`.
+    ConsoleProgress(std::int64_t frames, bool quiet, std::int64_t firstFrame = 0);
     ~ConsoleProgress() override;
 
     void showProgress(const Image &result, int row, std::int64_t framesDone,
@@ -30,8 +32,8 @@ private:
     void drawBar(double framesDone);
 
     std::int64_t mFrames;
+    std::int64_t mFirstFrame;
     std::int64_t mDone = 0;
-    int mHeight = 1;
     bool mQuiet;
     bool mTerminal;
     bool mBarShown = false;

@@ -1,137 +1,45 @@
 #include "movierun.h"
 
 #include "consoleprogress.h"
-#include "imageio/bmpwriter.h"
-#include "imageio/futils.h"
-#include "imageio/gifimage.h"
-#include "imageio/imagecolordecreaser.h"
 #include "imageio/ioerror.h"
-#include "imageio/jpegencoder.h"
-#include "project/projectfile.h"
 #include "project/workset.h"
-#include "render/framesequence.h"
-#include "render/render.h"
+#include "render/gifsink.h"
+#include "render/movieexport.h"
+#include "render/stillfilesink.h"
 
 #include <memory>
-#include <thread>
 
 namespace trelvan::cli {
 
 namespace {
 
-int threadCount(const RenderOptions &options)
-{
-    if (options.threads > 0)
-        return options.threads;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? int(cores) : 1;
-}
-
-// "cannot write PATH: cause", without repeating the path when the cause
-// already starts with it.
-RunError writeError(const std::string &path, const std::string &cause)
-{
-    return RunError("cannot write " + path + ": " + causeWithoutPath(path, cause));
-}
-
-void writeStill(const Image &image, OutputFormat format, const std::string &path, int jpegQuality)
-{
-    try {
-        if (format == OutputFormat::Jpeg)
-            JpegEncoder::writeFile(path, image, jpegQuality);
-        else
-            BmpWriter(path, image).write();
-    } catch (const IOError &e) {
-        throw writeError(path, e.what());
-    }
-}
-
-// The placed images of the segment being rendered, drawn once per segment.
-class PlacedImageCache
+// The exporter's reports as console progress; the first failure stops the run.
+class ConsoleListener : public ExportListener
 {
 public:
-    explicit PlacedImageCache(const Workset &ws) : mWs(ws) {}
-
-    void prepare(Render &render, int segment)
-    {
-        if (segment != mSegment) {
-            mFirst = std::make_shared<const Image>(mWs.frame(segment).placedImage(mWs.width, mWs.height));
-            mSecond = std::make_shared<const Image>(mWs.frame(segment + 1).placedImage(mWs.width, mWs.height));
-            mSegment = segment;
-        }
-        render.usePlacedImages(mFirst, mSecond);
-    }
+    explicit ConsoleListener(ConsoleProgress &progress) : mProgress(progress) {}
+    void frameWritten(std::int64_t, const std::string &target) override { mProgress.frameFinished(target); }
 
 private:
-    const Workset &mWs;
-    int mSegment = -1;
-    std::shared_ptr<const Image> mFirst, mSecond;
+    ConsoleProgress &mProgress;
 };
 
-// Renders movie frame F of the sequence into IMAGE.
-void renderFrame(const Workset &ws, const RenderOptions &options, const FrameSequence &sequence,
-                 std::int64_t f, PlacedImageCache &placed, Image &image, ConsoleProgress &progress)
+std::unique_ptr<FrameSink> sinkFor(const RenderOptions &options)
 {
-    const FrameStep step = sequence.at(f);
-    Render render(ws);
-    render.threads = threadCount(options);
-    placed.prepare(render, step.segment);
-    render.doRender(step.segment, options.quality, step.percent, step.percent, image, &progress,
-                    sequence.total(), f);
-}
-
-// Base path of the still files: OUT's directory and the prefix of its name.
-std::string stillBasePath(const std::string &out)
-{
-    return directoryOf(out) + getPrefix(fileNameOf(out));
-}
-
-// The GIF path: OUT with "gif" as the default suffix of its file name.
-std::string gifPath(const std::string &out)
-{
-    return directoryOf(out) + FUtils::setDefaultSuffix(fileNameOf(out), "gif");
-}
-
-// Every frame reduced to the fixed palette and collected; the file is written
-// once, complete, after the last frame.
-void runGif(const Workset &ws, const RenderOptions &options, const FrameSequence &sequence,
-            FrameRange range)
-{
-    const std::string path = gifPath(options.output);
-    ConsoleProgress progress(range.last - range.first + 1, options.quiet);
-    PlacedImageCache placed(ws);
-    Image image(ws.width, ws.height, kOpaque);
-    GIFImage gif;
-    int frames = 0;
-    for (std::int64_t f = range.first; f <= range.last; ++f) {
-        renderFrame(ws, options, sequence, f, placed, image, progress);
-        try {
-            gif.addFrame(ImageColorDecreaser(image).dstImage);
-        } catch (const GIFFormatException &e) {
-            progress.finish();
-            throw RunError("cannot add frame " + std::to_string(f) + " to " + path + ": " + e.what());
-        }
-        ++frames;
-        progress.frameFinished(path);
+    switch (options.format) {
+    case OutputFormat::Gif:
+        return std::make_unique<GifSink>(GifSink::pathFor(options.output), options.gifDelay(), options.loop);
+    case OutputFormat::Jpeg:
+        return std::make_unique<StillFileSink>(StillFileSink::basePathFor(options.output), StillFormat::Jpeg,
+                                               options.jpegQuality);
+    case OutputFormat::Bmp:
+        break;
     }
-    for (int i = 0; i < frames; ++i)
-        gif.setDelay(i, options.gifDelay());
-    gif.setIterationCount(options.loop);
-    try {
-        gif.writeFile(path);
-    } catch (const IOError &e) {
-        throw writeError(path, e.what());
-    }
+    return std::make_unique<StillFileSink>(StillFileSink::basePathFor(options.output), StillFormat::Bmp,
+                                           options.jpegQuality);
 }
 
 } // namespace
-
-std::string causeWithoutPath(const std::string &path, const std::string &message)
-{
-    if (message.rfind(path + ": ", 0) == 0)
-        return message.substr(path.size() + 2);
-    return message;
-}
 
 void runPreview(const Workset &ws, const RenderOptions &options)
 {
@@ -141,44 +49,42 @@ void runPreview(const Workset &ws, const RenderOptions &options)
                          std::to_string(ws.nKFrame - 1) + ", so pairs 0 to " + std::to_string(ws.nKFrame - 2));
     ConsoleProgress progress(1, options.quiet);
     Image image(ws.width, ws.height, kOpaque);
-    Render render(ws);
-    render.threads = threadCount(options);
-    render.doRender(k, options.quality, *options.at, *options.at, image, &progress, 1, 0);
-    writeStill(image, options.format, options.output, options.jpegQuality);
+    renderPreview(ws, k, *options.at, options.quality, options.threads, image, &progress);
+    try {
+        writeStillFile(options.output, image,
+                       options.format == OutputFormat::Jpeg ? StillFormat::Jpeg : StillFormat::Bmp,
+                       options.jpegQuality);
+    } catch (const IOError &e) {
+        progress.finish();
+        throw RunError("cannot write " + options.output + ": " + causeWithoutPath(options.output, e.what()));
+    }
     progress.frameFinished(options.output);
 }
 
 void runMovie(const Workset &ws, const RenderOptions &options)
 {
+    ExportSettings settings;
+    settings.quality = options.quality;
+    settings.roundTrip = options.roundTrip;
+    settings.threads = options.threads;
     const FrameSequence sequence(ws, options.roundTrip);
-    FrameRange range{0, sequence.total() - 1};
     if (options.frames) {
         if (options.frames->last >= sequence.total())
             throw UsageError("--frames " + std::to_string(options.frames->first) + "-" +
                              std::to_string(options.frames->last) + ": the movie has frames 0 to " +
                              std::to_string(sequence.total() - 1));
-        range = *options.frames;
+        settings.range = *options.frames;
     }
-    if (options.format == OutputFormat::Gif) {
-        runGif(ws, options, sequence, range);
-        return;
-    }
-
-    const std::string base = stillBasePath(options.output);
-    const std::string extension = options.format == OutputFormat::Jpeg ? ".jpg" : ".bmp";
-    ConsoleProgress progress(range.last - range.first + 1, options.quiet);
-    PlacedImageCache placed(ws);
-    Image image(ws.width, ws.height, kOpaque);
-    for (std::int64_t f = range.first; f <= range.last; ++f) {
-        renderFrame(ws, options, sequence, f, placed, image, progress);
-        const std::string path = stillFileName(base, f, extension);
-        try {
-            writeStill(image, options.format, path, options.jpegQuality);
-        } catch (...) {
-            progress.finish();
-            throw;
-        }
-        progress.frameFinished(path);
+    MovieExporter exporter(ws, settings);
+    const std::unique_ptr<FrameSink> sink = sinkFor(options);
+    ConsoleProgress progress(exporter.range().last - exporter.range().first + 1, options.quiet,
+                             exporter.range().first);
+    ConsoleListener listener(progress);
+    try {
+        exporter.run(*sink, &progress, &listener);
+    } catch (const ExportError &e) {
+        progress.finish();
+        throw RunError(e.what());
     }
 }
 

@@ -18,14 +18,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The cause in an error message, without the "PATH: " it may start with.
-std::string causeWithoutPath(const std::string &path, const std::string &message);
-
 // Renders the one frame of --pair/--at into the output file.
 void runPreview(const Workset &ws, const RenderOptions &options);
 
 // Renders the movie (or the --frames slice of it) into numbered still files
-// or one GIF file, in sequence order.
+// or one GIF file, through the core's movie exporter.
 void runMovie(const Workset &ws, const RenderOptions &options);
 
 } // namespace trelvan::cli

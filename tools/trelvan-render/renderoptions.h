@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/framesequence.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -15,12 +17,6 @@ class UsageError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
-};
-
-struct FrameRange
-{
-    std::int64_t first = 0;
-    std::int64_t last = 0;
 };
 
 // What the command line asks for.

@@ -1,0 +1,39 @@
+#include "render/gifsink.h"
+
+#include "imageio/futils.h"
+#include "imageio/imagecolordecreaser.h"
+#include "project/projectfile.h"
+
+namespace trelvan {
+
+GifSink::GifSink(std::string path, int delay, int playCount)
+    : mPath(std::move(path)), mDelay(delay), mPlayCount(playCount)
+{
+}
+
+std::string GifSink::pathFor(const std::string &outputPath)
+{
+    return directoryOf(outputPath) + FUtils::setDefaultSuffix(fileNameOf(outputPath), "gif");
+}
+
+void GifSink::writeFrame(std::int64_t, const Image &image)
+{
+    mGif.addFrame(ImageColorDecreaser(image).dstImage);
+}
+
+void GifSink::finish()
+{
+    if (frameCount() == 0)
+        return;
+    for (int i = 0; i < frameCount(); ++i)
+        mGif.setDelay(i, mDelay);
+    mGif.setIterationCount(mPlayCount);
+    mGif.writeFile(mPath);
+}
+
+std::string GifSink::targetOf(std::int64_t) const
+{
+    return mPath;
+}
+
+} // namespace trelvan
