@@ -1,0 +1,11 @@
+#include "movie/avioptions.h"
+
+#include "project/trelvanrsrc.h"
+
+namespace trelvan {
+
+const char *const kAviCompressorLabels[kAviCompressorCount] = {
+    TrelvanRSRC::kMSVC, TrelvanRSRC::kMRLE, TrelvanRSRC::kJPEG, TrelvanRSRC::kCVID,
+    TrelvanRSRC::kYUV9, TrelvanRSRC::kRT21, TrelvanRSRC::kIV32};
+
+} // namespace trelvan
