@@ -51,6 +51,7 @@ Merge merge()
 {
     std::ostringstream out, err;
     CatalogListOrg cat(gDir, out, err);
+    cat.threads = 1; // one input, one thread: repeatable runs
     Merge result;
     cat.writeFile = [&result](const std::string &, const std::function<void(ByteSink &)> &writer) {
         VectorSink sink;

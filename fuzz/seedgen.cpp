@@ -12,7 +12,10 @@
 #include "thumbnailer/thumbnailblock.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <jpeglib.h>
 #include <fstream>
 #include <optional>
 #include <iostream>
@@ -373,6 +376,80 @@ void gifSeeds()
     put(t, "ones-500", Bytes(500, 0xFF));
 }
 
+// A JPEG of a colour gradient written by libjpeg: baseline or progressive,
+// colour or grey.
+Bytes jpegBytes(int w, int h, bool progressive, bool grey)
+{
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(w) * std::size_t(cinfo.input_components));
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = JSAMPLE((i * 7 + cinfo.next_scanline * 5) & 0xFF);
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return bytes;
+}
+
+// The frame header's size fields (height, then width) set to another claim.
+Bytes claimingSize(Bytes jpeg, int w, int h)
+{
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(h >> 8);
+            jpeg[i + 6] = std::uint8_t(h);
+            jpeg[i + 7] = std::uint8_t(w >> 8);
+            jpeg[i + 8] = std::uint8_t(w);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// Picture files for the thumbnailer's JPEG and GIF loading: small valid ones
+// of each kind, cut ones, and size claims far beyond their data.
+void loaderSeeds()
+{
+    const std::string t = "thumbnail_loader";
+    const Bytes baseline = jpegBytes(48, 32, false, false);
+    const Bytes progressive = jpegBytes(40, 56, true, false);
+    put(t, "baseline-48x32", baseline);
+    put(t, "progressive-40x56", progressive);
+    put(t, "grey-progressive-24x24", jpegBytes(24, 24, true, true));
+    put(t, "baseline-cut", cut(baseline, baseline.size() / 2));
+    put(t, "progressive-cut", cut(progressive, progressive.size() / 2));
+    put(t, "progressive-claims-32000x65000", claimingSize(progressive, 32000, 65000));
+    put(t, "baseline-claims-65000x65000", claimingSize(baseline, 65000, 65000));
+    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0,
+                       0, 0, 0, 255, 255, 255,
+                       0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0,
+                       2, 3, 0x84, 0x1D, 0x05, 0,
+                       0x3B};
+    put(t, "gif-2x2", gif);
+    Bytes hugeGif = gif;
+    hugeGif[6] = hugeGif[7] = hugeGif[8] = hugeGif[9] = 0xFF;
+    put(t, "gif-screen-65535x65535", hugeGif);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -387,6 +464,7 @@ int main(int argc, char **argv)
         bmpSeeds();
         catalogSeeds();
         gifSeeds();
+        loaderSeeds();
     } catch (const std::exception &e) {
         std::cerr << "fuzz_seedgen: " << e.what() << '\n';
         return 1;

@@ -1,5 +1,7 @@
 // Thumbnails per second over a folder of 200 photographs of 4000 × 3000 pixels,
-// beside vipsthumbnail making 100-pixel thumbnails of the same files.
+// beside vipsthumbnail making 100-pixel thumbnails of the same files. The
+// catalogue is built on every usable processor and on one; items_per_second is
+// wall-clock time, thumbs_per_cpu_s processor time.
 //
 //     build/bin/thumbnailer_bench
 //
@@ -126,7 +128,8 @@ void reportCpu(benchmark::State &state, double seconds, std::size_t files)
 
 // A catalogue of the folder built from nothing, as the thumbnailer's first
 // visit does: every photograph read, reduced, encoded and the file written.
-void BM_ThumbnailerCatalogue(benchmark::State &state)
+// `threads` pictures are decoded at once; 0 takes every usable processor.
+void catalogue(benchmark::State &state, int threads)
 {
     const std::vector<std::string> &files = photos();
     const std::string dir = benchDir();
@@ -135,13 +138,26 @@ void BM_ThumbnailerCatalogue(benchmark::State &state)
     for (auto _ : state) {
         std::filesystem::remove(dir + "/_Thumb.dat");
         trelvan::CatalogListOrg catalog(dir, quiet, quiet);
+        if (threads > 0)
+            catalog.threads = threads;
         catalog.doCatalog();
         benchmark::DoNotOptimize(catalog.smallImg.data());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(files.size()));
     reportCpu(state, ownCpuSeconds() - cpuStart, files.size());
 }
+
+void BM_ThumbnailerCatalogue(benchmark::State &state)
+{
+    catalogue(state, 0);
+}
 BENCHMARK(BM_ThumbnailerCatalogue)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void BM_ThumbnailerCatalogueOneThread(benchmark::State &state)
+{
+    catalogue(state, 1);
+}
+BENCHMARK(BM_ThumbnailerCatalogueOneThread)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 // The thumbnails alone: load reduced and make the 100 × 75 picture.
 void BM_ThumbnailerThumbnailsOnly(benchmark::State &state)

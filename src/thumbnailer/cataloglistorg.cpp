@@ -7,12 +7,14 @@
 #include "imageio/safefile.h"
 #include "thumbnailer/catalogname.h"
 #include "thumbnailer/ivcommon.h"
+#include "thumbnailer/orderedwork.h"
 #include "thumbnailer/pathutil.h"
 #include "thumbnailer/thumbnail.h"
 #include "thumbnailer/thumbnailblock.h"
 
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace trelvan {
@@ -85,7 +87,6 @@ std::string causeAfterPath(const std::string &path, const std::string &text)
 CatalogListOrg::CatalogListOrg(const std::string &directory, std::ostream &out, std::ostream &err)
     : currentDir(directory),
       catalogFileName(ivCommon::kCatalogFileName),
-      il(out),
       writeFile(writeFileAtomically),
       mOut(out),
       mErr(err)
@@ -126,26 +127,40 @@ void CatalogListOrg::getCatalog()
 {
     if (dList.FileCount == 0)
         return;
+    std::vector<int> all(std::size_t(dList.FileCount));
     for (int i = 0; i < dList.FileCount; ++i)
-        getCatalogImage(i);
+        all[std::size_t(i)] = i;
+    makeThumbnails(all);
     saveCatalog();
 }
 
-void CatalogListOrg::getCatalogImage(int i)
+CatalogListOrg::EntryThumbnail CatalogListOrg::getCatalogImage(int i) const
 {
     const auto needed = [](int width, int height, int &needWidth, int &needHeight) {
         const ThumbnailSize size = thumbnailSize(width, height);
         needWidth = size.width;
         needHeight = size.height;
     };
-    const std::optional<LoadedImage> picture =
-        il.getImage(dList.fPathName[std::size_t(i)], needed);
-    if (picture)
-        smallImg[std::size_t(i)] = makeThumbnail(*picture);
-    else
-        smallImg[std::size_t(i)] = Image();
-    mOut << "Image count = " << imgCnt << std::endl;
-    ++imgCnt;
+    std::ostringstream messages;
+    ImageLoad loader(messages);
+    EntryThumbnail made;
+    if (const std::optional<LoadedImage> picture = loader.getImage(dList.fPathName[std::size_t(i)], needed))
+        made.thumbnail = makeThumbnail(*picture);
+    made.messages = messages.str();
+    return made;
+}
+
+void CatalogListOrg::makeThumbnails(const std::vector<int> &entries)
+{
+    // Pictures are decoded and reduced side by side; their console lines go
+    // out in list order, as one after another would print them.
+    runInOrder(
+        entries.size(), threads, [&](std::size_t k) { return getCatalogImage(entries[k]); },
+        [&](std::size_t k, EntryThumbnail &&made) {
+            smallImg[std::size_t(entries[k])] = std::move(made.thumbnail);
+            mOut << made.messages << "Image count = " << imgCnt << std::endl;
+            ++imgCnt;
+        });
 }
 
 bool CatalogListOrg::loadCatalog()
@@ -156,6 +171,7 @@ bool CatalogListOrg::loadCatalog()
         return true;
     }
     bool changed = false;
+    std::vector<int> toMake;
     try {
         // A FIFO or device under the catalogue's name would block or never end:
         // only a regular file is read, anything else is a damaged catalogue.
@@ -178,6 +194,8 @@ bool CatalogListOrg::loadCatalog()
 
         for (int i = 0; i < dList.FileCount; ++i) {
             const std::u16string &name = dList.nameKey[std::size_t(i)];
+            // New and changed entries are collected, their thumbnails made
+            // together once the old catalogue has been read.
             while (consumed < count && name > old.name) {
                 readBlock(in); // an entry no longer in the directory
                 changed = true;
@@ -188,12 +206,12 @@ bool CatalogListOrg::loadCatalog()
                 if (old.time == dList.attachTime[std::size_t(i)]) {
                     smallImg[std::size_t(i)] = decodeBlock(block);
                 } else {
-                    getCatalogImage(i);
+                    toMake.push_back(i);
                     changed = true;
                 }
                 consume();
             } else {
-                getCatalogImage(i);
+                toMake.push_back(i);
                 changed = true;
             }
         }
@@ -204,9 +222,13 @@ bool CatalogListOrg::loadCatalog()
         getCatalog();
         return true;
     } catch (const IOError &) {
+        // The entries found new before the damage are made first, so the
+        // console shows what a merge up to the damage did.
+        makeThumbnails(toMake);
         mOut << "READ ERROR" << std::endl;
         return false;
     }
+    makeThumbnails(toMake);
     if (changed)
         saveCatalog();
     return true;

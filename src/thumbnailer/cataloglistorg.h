@@ -4,6 +4,7 @@
 #include "imageio/image.h"
 #include "thumbnailer/directorylist.h"
 #include "thumbnailer/imageload.h"
+#include "thumbnailer/orderedwork.h"
 
 #include <functional>
 #include <iosfwd>
@@ -37,8 +38,10 @@ public:
     DirectoryList dList;
     // Thumbnail of entry i; a null image for none.
     std::vector<Image> smallImg;
-    ImageLoad il;
     int imgCnt = 0;
+    // How many pictures are decoded at once; 1 makes them one after another.
+    // The catalogue and the console lines are the same for every count.
+    int threads = usableProcessors();
     // How the catalogue file is written; tests put a failing writer here.
     FileWriter writeFile;
 
@@ -46,7 +49,17 @@ private:
     void getCatalog();
     // False when reading the old catalogue failed.
     bool loadCatalog();
-    void getCatalogImage(int i);
+    // The thumbnail of entry i (none when there is no picture) and the console
+    // lines loading it gave. Safe to call from several threads at once.
+    struct EntryThumbnail
+    {
+        Image thumbnail;
+        std::string messages;
+    };
+    EntryThumbnail getCatalogImage(int i) const;
+    // Thumbnails of the given entries, in ascending list order, each followed
+    // by its "Image count" line.
+    void makeThumbnails(const std::vector<int> &entries);
     void saveCatalog();
     std::string catalogPath() const;
 

@@ -473,3 +473,51 @@ TEST(Catalog, NameThatIsNotUtf8IsStoredWithReplacementAndStaysUpToDate)
     EXPECT_EQ(second.out, "");
     EXPECT_EQ(idOf(dir / "_Thumb.dat"), before);
 }
+
+// The same catalogue bytes and console lines whether the pictures are made one
+// after another or side by side: built anew, merged with changes, and rebuilt
+// after a damaged old catalogue.
+TEST_F(CatalogTree, ThreadCountChangesNeitherBytesNorLines)
+{
+    for (int i = 0; i < 12; ++i)
+        writeJpeg(root + "/many" + std::to_string(i) + ".jpg", 40 + 37 * i, 300 - 11 * i,
+                  0xFF000000u | std::uint32_t(i * 0x151515));
+    struct Result
+    {
+        std::string out;
+        std::vector<std::uint8_t> bytes;
+        bool operator==(const Result &) const = default;
+    };
+    const auto catalogWith = [&](int threads, const std::vector<std::uint8_t> &old) {
+        std::filesystem::remove(catalog());
+        if (!old.empty())
+            writeBytes(catalog(), old);
+        std::ostringstream out;
+        std::ostringstream err;
+        CatalogListOrg cat(root, out, err);
+        cat.threads = threads;
+        cat.doCatalog();
+        return Result{out.str(), readBytes(catalog())};
+    };
+
+    const Result fresh = catalogWith(1, {});
+    EXPECT_NE(fresh.out.find("BMP image load error : file = " + root + "/32bit.bmp\n"), std::string::npos);
+    for (int threads : {2, 3, 8})
+        EXPECT_EQ(catalogWith(threads, {}), fresh) << threads << " threads";
+
+    // Changed, added and removed pictures against the fresh catalogue.
+    setModificationTime(root + "/many3.jpg", 1700000000000);
+    setModificationTime(root + "/photo.jpg", 1700000000000);
+    std::filesystem::remove(root + "/many7.jpg");
+    writeJpeg(root + "/added.jpg", 120, 90, 0xFF445566u);
+    const Result merged = catalogWith(1, fresh.bytes);
+    EXPECT_NE(merged.bytes, fresh.bytes);
+    EXPECT_EQ(catalogWith(4, fresh.bytes), merged);
+
+    // Cut short after some entries: the merge stops at the damage, then the
+    // whole catalogue is built anew.
+    std::vector<std::uint8_t> damaged(fresh.bytes.begin(), fresh.bytes.begin() + std::ptrdiff_t(fresh.bytes.size() / 2));
+    const Result rebuilt = catalogWith(1, damaged);
+    EXPECT_NE(rebuilt.out.find("READ ERROR\n"), std::string::npos);
+    EXPECT_EQ(catalogWith(4, damaged), rebuilt);
+}
