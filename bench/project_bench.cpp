@@ -27,7 +27,7 @@ Workset &largeProject()
                 img.setPixel(x, y, opaqueRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
         auto shared = std::make_shared<const Image>(std::move(img));
         for (int k = 0; k < w.nKFrame; ++k)
-            w.frame(k).setImage(shared, w.width, w.height, w.controlColor);
+            w.frame(k).setImage(shared, w.width, w.height);
         return w;
     }();
     return ws;

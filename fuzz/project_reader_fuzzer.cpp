@@ -63,12 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // What the editor does with a freshly opened project: paint each key
     // frame into its panel at the smallest and the largest zoom.
+    constexpr int kLargestZoom = 4;
     Image panel(12, 10); // small: the cost of drawing grows with the panel, the paths do not
     for (int k = 0; k < ws.nKFrame; ++k) {
         const KeyFrame &f = ws.frame(k);
-        if (f.hasImage() && !f.catImg)
-            std::abort();
-        for (int zoom : {1, TrelvanRSRC::MAXZOOM})
+        for (int zoom : {1, kLargestZoom})
             f.drawImage(panel, zoom, ws.width, ws.height);
     }
     return 0;

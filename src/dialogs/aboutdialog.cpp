@@ -1,6 +1,6 @@
 #include "dialogs/aboutdialog.h"
 
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 
 namespace trelvan {

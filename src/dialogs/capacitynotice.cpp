@@ -1,7 +1,7 @@
 #include "dialogs/capacitynotice.h"
 
 #include "dialogs/okdialog.h"
-#include "project/trelvanrsrc.h"
+#include "project/limits.h"
 
 namespace trelvan {
 

@@ -1,7 +1,7 @@
 #include "dialogs/gifanimdialog.h"
 
 #include "dialogs/decimalnumber.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QCheckBox>
 #include <QLabel>

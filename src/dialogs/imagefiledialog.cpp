@@ -1,7 +1,7 @@
 #include "dialogs/imagefiledialog.h"
 
 #include "dialogs/fixedscrollbar.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "dialogs/messagedialog.h"
 
 #include "dialogs/messagearea.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "dialogs/decimalnumber.h"
 #include "project/keyframe.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "dialogs/sizedialog.h"
 
 #include "dialogs/decimalnumber.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QLabel>
 #include <QLineEdit>

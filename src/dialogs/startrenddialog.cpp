@@ -1,7 +1,7 @@
 #include "dialogs/startrenddialog.h"
 
 #include "dialogs/fixedscrollbar.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "dialogs/yncdialog.h"
 
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QPushButton>
 

@@ -2,11 +2,14 @@
 
 #include "editor/bevel.h"
 #include "editor/controlcolor.h"
-#include "editor/qtimage.h"
-#include "editor/trelvan.h"
-#include "project/trelvanrsrc.h"
+#include "editor/editingcontext.h"
+#include "editor/editorstate.h"
+#include "editor/thumbnailcache.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QPainter>
+
+#include <utility>
 
 namespace trelvan {
 
@@ -18,16 +21,17 @@ using TrelvanRSRC::MARGIN;
 
 } // namespace
 
-CatalogPanel::CatalogPanel(Trelvan *parent) : QWidget(nullptr), parent(parent)
+CatalogPanel::CatalogPanel(EditingContext &context) : QWidget(nullptr), context(context)
 {
     setFixedSize(sizeHint());
 }
 
 QSize CatalogPanel::sizeHint() const
 {
-    if (!parent->ws)
+    const Workset *ws = std::as_const(context).editorState().project();
+    if (!ws)
         return {214, 98};
-    const int n = parent->ws->nKFrame;
+    const int n = ws->nKFrame;
     return {n * CATS + (n - 1) * BUTS + 2, 98};
 }
 
@@ -42,25 +46,29 @@ void CatalogPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QColor c = controlColor(this);
     p.fillRect(rect(), c);
-    if (!parent->ws) {
+    const EditorState &state = std::as_const(context).editorState();
+    if (!state.hasProject()) {
         p.fillRect(0, 0, 214, 98, Qt::white);
         return;
     }
-    const Workset &ws = *parent->ws;
-    const int selectedFrame = parent->currentKeyFrame[std::size_t(parent->selectedImage)];
+    const Workset &ws = *state.project();
+    const int selectedFrame = state.keyFrameOf(state.selectedImage());
+    const Pixel control = controlPixel(this);
     int x = 1;
     for (int i = 0; i < ws.nKFrame; ++i) {
-        if (i == parent->currentKeyFrame[0])
+        if (i == state.keyFrameOf(0))
             p.fillRect(x, 0, 2 * CATS + BUTS, 98, Qt::blue);
         fillBevel(p, x, 1, CATS, CATS, c, true);
         p.setPen(Qt::black);
         p.drawText(x + 3, 16, QStringLiteral("#%1").arg(i + 1));
         const KeyFrame *frame = ws.kf[std::size_t(i)] ? &ws.frame(i) : nullptr;
-        if (frame && frame->catImg) {
-            const int w = frame->catImg->width();
-            const int h = frame->catImg->height();
+        const QImage thumb =
+            frame ? context.thumbnails().thumbnail(*frame, ws.width, ws.height, control) : QImage();
+        if (!thumb.isNull()) {
+            const int w = thumb.width();
+            const int h = thumb.height();
             const int tx = x + (CATS - w) / 2;
-            p.drawImage(tx, (CATS - h) / 2, toQImage(*frame->catImg));
+            p.drawImage(tx, (CATS - h) / 2, thumb);
             if (i == selectedFrame) {
                 p.fillRect(tx, (CATS - h) / 2 - 1, w, 1, Qt::red);
                 p.fillRect(tx, (CATS + h) / 2, w, 1, Qt::red);
@@ -69,7 +77,7 @@ void CatalogPanel::paintEvent(QPaintEvent *)
         x += CATS;
         if (i != ws.nKFrame - 1) {
             fillBevel(p, x, 1, BUTS, CATS, c, true);
-            if (i == parent->currentKeyFrame[0]) {
+            if (i == state.keyFrameOf(0)) {
                 p.setPen(Qt::black);
                 p.drawText(x + MARGIN, 54, QStringLiteral(">"));
             }

@@ -2,7 +2,8 @@
 
 #include "editor/controlcolor.h"
 #include "editor/qtimage.h"
-#include "editor/trelvan.h"
+#include "editor/editingcontext.h"
+#include "editor/editorstate.h"
 #include "imageio/resample.h"
 
 #include <QContextMenuEvent>
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace trelvan {
@@ -33,17 +35,23 @@ int farClamped(double v)
 
 } // namespace
 
-ImagePanel::ImagePanel(Trelvan *parent, int which, QMenu *popup)
-    : QWidget(nullptr), parent(parent), which(which), popup(popup)
+ImagePanel::ImagePanel(EditingContext &context, int which, QMenu *popup)
+    : QWidget(nullptr), context(context), which(which), popup(popup)
 {
     setAutoFillBackground(false);
 }
 
+const EditorState &ImagePanel::state() const
+{
+    return std::as_const(context).editorState();
+}
+
 QSize ImagePanel::sizeHint() const
 {
-    if (!parent->ws)
+    const Workset *ws = state().project();
+    if (!ws)
         return {128, 128};
-    return {parent->ws->width * parent->zoom + 30, parent->ws->height * parent->zoom + 30};
+    return {ws->width * state().zoom() + 30, ws->height * state().zoom() + 30};
 }
 
 void ImagePanel::clear()
@@ -62,12 +70,12 @@ bool ImagePanel::PictureSource::sameAs(const PictureSource &other) const
 
 ImagePanel::PictureSource ImagePanel::currentSource() const
 {
-    const Workset &ws = *parent->ws;
+    const Workset &ws = *state().project();
     PictureSource source;
     source.width = ws.width;
     source.height = ws.height;
-    source.zoom = parent->zoom;
-    const int k = parent->currentKeyFrame[std::size_t(which)];
+    source.zoom = state().zoom();
+    const int k = state().keyFrameOf(which);
     if (k < 0 || k >= ws.nKFrame || !ws.kf[std::size_t(k)])
         return source;
     const KeyFrame &frame = ws.frame(k);
@@ -87,16 +95,16 @@ const QImage &ImagePanel::placedPicture()
     pictureValid = true;
     pictureSource = std::move(source);
     picture = QImage();
-    const Workset &ws = *parent->ws;
-    const int k = parent->currentKeyFrame[std::size_t(which)];
+    const Workset &ws = *state().project();
+    const int k = state().keyFrameOf(which);
+    const int zoom = state().zoom();
     if (!pictureSource.hasFrame)
         return picture;
     const KeyFrame &frame = ws.frame(k);
-    const std::int64_t zoomedPixels =
-        std::int64_t(ws.width) * ws.height * parent->zoom * parent->zoom;
+    const std::int64_t zoomedPixels = std::int64_t(ws.width) * ws.height * zoom * zoom;
     if (zoomedPixels <= kMaxPicturePixels) {
-        Image surface(ws.width * parent->zoom, ws.height * parent->zoom, 0xFFFFFFFFu);
-        frame.drawImage(surface, parent->zoom, ws.width, ws.height);
+        Image surface(ws.width * zoom, ws.height * zoom, 0xFFFFFFFFu);
+        frame.drawImage(surface, zoom, ws.width, ws.height);
         picture = toQImage(surface);
         return picture;
     }
@@ -117,13 +125,13 @@ void ImagePanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), controlColor(this));
-    if (!parent->ws) {
+    if (!state().hasProject()) {
         p.fillRect(0, 0, 128, 128, Qt::white);
         return;
     }
-    const Workset &ws = *parent->ws;
-    const int zoom = parent->zoom;
-    const int k = parent->currentKeyFrame[std::size_t(which)];
+    const Workset &ws = *state().project();
+    const int zoom = state().zoom();
+    const int k = state().keyFrameOf(which);
     p.setClipRect(0, 0, ws.width * zoom + 1, ws.height * zoom + 1);
 
     const QImage &pic = placedPicture();
@@ -138,28 +146,28 @@ void ImagePanel::paintEvent(QPaintEvent *)
 
     if (k < 0 || k >= ws.nKFrame)
         return;
-    if (parent->mode == 2)
+    if (state().mode() == kBoundaryMode)
         for (int b = 0; b < ws.nBound; ++b)
             drawBoundary(p, b);
-    if (parent->mode >= 1)
+    if (state().mode() != kImageMode)
         for (int i = 0; i < ws.nPoint; ++i)
             drawPoint(p, i);
 }
 
 void ImagePanel::drawPoint(QPainter &p, int index)
 {
-    const Workset &ws = *parent->ws;
-    const Point pt = ws.frame(parent->currentKeyFrame[std::size_t(which)]).point[index];
-    const int cx = farClamped(double(pt.x) * parent->zoom);
-    const int cy = farClamped(double(pt.y) * parent->zoom);
-    const bool current = index == parent->currentPoint;
+    const Workset &ws = *state().project();
+    const Point pt = ws.frame(state().keyFrameOf(which)).point[index];
+    const int cx = farClamped(double(pt.x) * state().zoom());
+    const int cy = farClamped(double(pt.y) * state().zoom());
+    const bool current = index == state().currentPoint();
     p.fillRect(cx - 2, cy - 2, 5, 5, current ? Qt::yellow : Qt::red);
     p.fillRect(cx - 1, cy - 1, 3, 3, current ? Qt::blue : Qt::green);
 }
 
 void ImagePanel::updateAround(const Point &a, const Point &b)
 {
-    const double z = parent->zoom;
+    const double z = state().zoom();
     const QRectF around(QPointF(std::min(a.x, b.x) * z - 5, std::min(a.y, b.y) * z - 5),
                         QPointF(std::max(a.x, b.x) * z + 5, std::max(a.y, b.y) * z + 5));
     const QRectF visible = around & QRectF(rect());
@@ -169,30 +177,30 @@ void ImagePanel::updateAround(const Point &a, const Point &b)
 
 void ImagePanel::drawBoundary(QPainter &p, int index)
 {
-    const Workset &ws = *parent->ws;
-    const KeyFrame &frame = ws.frame(parent->currentKeyFrame[std::size_t(which)]);
+    const Workset &ws = *state().project();
+    const KeyFrame &frame = ws.frame(state().keyFrameOf(which));
     const Point a = frame.point[ws.boundStart[index]];
     const Point b = frame.point[ws.boundEnd[index]];
-    p.setPen(index == parent->currentBoundary ? Qt::cyan : Qt::magenta);
-    const double z = parent->zoom;
+    p.setPen(index == state().currentBoundary() ? Qt::cyan : Qt::magenta);
+    const double z = state().zoom();
     p.drawLine(QLineF(a.x * z, a.y * z, b.x * z, b.y * z));
 }
 
 void ImagePanel::mousePressEvent(QMouseEvent *)
 {
-    parent->updateMenus();
+    context.updateMenus();
 }
 
 void ImagePanel::mouseReleaseEvent(QMouseEvent *)
 {
-    parent->updateMenus();
-    parent->select(which);
-    parent->updateMenus();
+    context.updateMenus();
+    context.select(which);
+    context.updateMenus();
 }
 
 void ImagePanel::contextMenuEvent(QContextMenuEvent *event)
 {
-    parent->updateMenus();
+    context.updateMenus();
     if (popup)
         popup->popup(event->globalPos());
 }

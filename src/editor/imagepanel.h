@@ -10,17 +10,19 @@ class QMenu;
 
 namespace trelvan {
 
-class Trelvan;
+class EditingContext;
+class EditorState;
+class Workset;
 
 // One of the two editing panels: key frame currentKeyFrame[which] placed in
 // the output rectangle at the window's zoom, with its number and the points
 // and boundary lines of the mode. It keeps no copy of the project; it reads
-// the window's at every paint. Mouse editing comes with the editing tools;
+// the editing state at every paint. Mouse editing comes with the editing tools;
 // for now a release selects the panel and the pop-up menu opens on it.
 class ImagePanel : public QWidget
 {
 public:
-    ImagePanel(Trelvan *parent, int which, QMenu *popup);
+    ImagePanel(EditingContext &context, int which, QMenu *popup);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,7 +46,9 @@ private:
     void drawPoint(QPainter &p, int index);
     void drawBoundary(QPainter &p, int index);
 
-    Trelvan *parent;
+    const EditorState &state() const;
+
+    EditingContext &context;
     int which;
     QMenu *popup;
     // What the placed picture was drawn from. The image is identified by its

@@ -1,6 +1,6 @@
 #include "editor/mstrelvan.h"
 
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-// Construction of the main window (menus, pop-ups, toolbar, document area),
-// the enabling of every command, and the view refreshes.
+// Construction of the main window: menus, pop-ups, toolbar and the document
+// area with the editing panels and the key frame strip.
 #include "editor/trelvan.h"
 
 #include "editor/catalogpanel.h"
@@ -11,8 +11,7 @@
 #include "editor/indicator.h"
 #include "editor/resource.h"
 #include "editor/stripscrollpane.h"
-#include "project/trelvanrsrc.h"
-#include "render/framesequence.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +26,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace trelvan {
@@ -265,7 +263,7 @@ QWidget *Trelvan::buildDocumentArea()
         (i < 2 ? ind1 : ind2)->addWidget(indicatorPanel[i], 0, int(i % 2));
     }
     for (std::size_t i = 0; i < 2; ++i) {
-        imagePanel[i] = new ImagePanel(this, int(i), popup[i]);
+        imagePanel[i] = new ImagePanel(*this, int(i), popup[i]);
         imagePanel[i]->setObjectName(QStringLiteral("imagePanel%1").arg(i));
         scrollPane[i] = new QScrollArea(docMainPanel);
         scrollPane[i]->setWidget(imagePanel[i]);
@@ -298,7 +296,7 @@ QWidget *Trelvan::buildDocumentArea()
     connect(prevF, &QPushButton::clicked, this, [this] { actionPerformed(QStringLiteral("mBack")); });
     connect(nextF, &QPushButton::clicked, this, [this] { actionPerformed(QStringLiteral("mNext")); });
     catScrollPane = new StripScrollPane(Qt::ScrollBarAlwaysOn, docCatPanel);
-    catPanel = new CatalogPanel(this);
+    catPanel = new CatalogPanel(*this);
     catPanel->setObjectName(QStringLiteral("catPanel"));
     catScrollPane->setWidget(catPanel);
     catScrollPane->setWidgetResizable(false);
@@ -315,144 +313,6 @@ QWidget *Trelvan::buildDocumentArea()
     mainPanel->addWidget(dmyPanel);
     showCard(false);
     return mainPanel;
-}
-
-void Trelvan::showCard(bool show)
-{
-    mainPanel->setCurrentWidget(show ? centerPanel : dmyPanel);
-}
-
-void Trelvan::updateMenus()
-{
-    const bool open = ws != nullptr;
-    setWindowTitle(open ? QStringLiteral("Trelvan : ") + QString::fromStdString(ws->fileName)
-                        : QStringLiteral("Trelvan"));
-
-    auto enable = [](bool on, std::initializer_list<QAction *> items) {
-        for (QAction *item : items)
-            item->setEnabled(on);
-    };
-    auto enableButtons = [](bool on, std::initializer_list<ImageButton *> buttons) {
-        for (ImageButton *button : buttons)
-            button->setEnabled(on);
-    };
-
-    enable(!open, {mNew, mOpen});
-    enableButtons(!open, {iBNew, iBOpen});
-    enable(open, {mClose, mSave, mSaveAs});
-    enableButtons(open, {iBSave});
-
-    const bool importable = open && mode == 0;
-    enable(importable, {mImport, pImport[0], pImport[1]});
-    mQuit->setEnabled(true);
-
-    const bool undoable = open && undo.isUndoEnable();
-    mUndo->setEnabled(undoable);
-    iBUndo->setEnabled(undoable);
-
-    const bool deletable =
-        open && ((mode == 1 && currentPoint >= 4) || (mode == 2 && currentBoundary >= 4));
-    mDelete->setEnabled(deletable);
-    iBDelete->setEnabled(deletable);
-
-    enable(open, {mImage, mPoint, mBoundary, mRendOpt});
-    enableButtons(open, {iBImport, iBPoint, iBBound});
-    enable(open, {pImage[0], pImage[1], pPoint[0], pPoint[1], pBoundary[0], pBoundary[1]});
-
-    const bool startable = open && !isRenderingActive();
-    mStart->setEnabled(startable);
-    iBRender->setEnabled(startable);
-
-    mNext->setEnabled(open && currentKeyFrame[1] < ws->nKFrame - 1);
-    mBack->setEnabled(open && currentKeyFrame[0] > 0);
-    mDeleteFrame->setEnabled(open && ws->nKFrame > 2);
-    enable(open, {mInsertFrame, mInsertFrameAfter});
-
-    const bool zoomIn = open && zoom < R::MAXZOOM;
-    enable(zoomIn, {mZoomIn, pZoomIn[0], pZoomIn[1]});
-    iBZoomIn->setEnabled(zoomIn);
-    const bool zoomOut = open && zoom > 1;
-    enable(zoomOut, {mZoomOut, pZoomOut[0], pZoomOut[1]});
-    iBZoomOut->setEnabled(zoomOut);
-
-    updateCopyPasteMenu();
-}
-
-void Trelvan::updateCopyPasteMenu()
-{
-    for (QAction *item : {mCopy, mPaste, pCopy[0], pCopy[1], pPaste[0], pPaste[1]})
-        item->setEnabled(false);
-    iBCopy->setEnabled(false);
-    iBPaste->setEnabled(false);
-}
-
-void Trelvan::select(int which)
-{
-    indicatorPanel[0]->selected = which == 0;
-    indicatorPanel[2]->selected = which == 0;
-    indicatorPanel[1]->selected = which != 0;
-    indicatorPanel[3]->selected = which != 0;
-    selectedImage = which;
-    for (Indicator *indicator : indicatorPanel)
-        indicator->update();
-    catPanel->update();
-}
-
-void Trelvan::updatePoint(int index)
-{
-    if (index < 0 || !ws)
-        return;
-    for (std::size_t p = 0; p < 2; ++p) {
-        const Point pt = ws->frame(currentKeyFrame[p]).point[index];
-        imagePanel[p]->updateAround(pt, pt);
-    }
-}
-
-void Trelvan::updateBoundary(int index)
-{
-    if (index < 0 || !ws)
-        return;
-    for (std::size_t p = 0; p < 2; ++p) {
-        const KeyFrame &frame = ws->frame(currentKeyFrame[p]);
-        const Point a = frame.point[ws->boundStart[index]];
-        const Point b = frame.point[ws->boundEnd[index]];
-        imagePanel[p]->updateAround(a, b);
-    }
-}
-
-void Trelvan::updateViews()
-{
-    for (std::size_t p = 0; p < 2; ++p) {
-        imagePanel[p]->setFixedSize(imagePanel[p]->sizeHint());
-        imagePanel[p]->clear();
-    }
-    catPanel->clear();
-}
-
-void Trelvan::resetStatus()
-{
-    mode = 0;
-    currentPoint = -1;
-    currentBoundary = -1;
-    for (ImagePanel *panel : imagePanel)
-        panel->unsetCursor();
-}
-
-void Trelvan::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
-        updateMenus();
-}
-
-bool Trelvan::isRenderingActive() const
-{
-    return (growDialog && growDialog->isVisible()) || (myThread && myThread->isRunning());
-}
-
-QString Trelvan::getPrefix(const QString &name)
-{
-    return QString::fromStdString(trelvan::getPrefix(name.toStdString()));
 }
 
 } // namespace trelvan

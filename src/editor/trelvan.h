@@ -1,8 +1,9 @@
 #pragma once
 
+#include "editor/editingcontext.h"
+#include "editor/editorstate.h"
 #include "editor/imagebuttoncallback.h"
-#include "project/undo.h"
-#include "project/workset.h"
+#include "editor/thumbnailcache.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,13 +29,19 @@ class ImagePanel;
 class Indicator;
 class StripScrollPane;
 
-// The editor's main window: it owns the open project and the undo snapshot,
-// holds the editing state that both panels and the strip share, and carries
-// out every command of the menus, the pop-ups and the toolbar.
+// The editor's main window: it owns the editing state (the open project, its
+// undo snapshot, and what the panels and the strip show) and the strip's
+// thumbnails, and carries out every command of the menus, the pop-ups and the
+// toolbar. The panels and the strip reach it through EditingContext.
+//
+// Its members live in several files by concern: construction (trelvan.cpp),
+// enabling and view refreshes (trelvanviews.cpp), editing commands
+// (trelvancommands.cpp), project files (trelvanfiles.cpp), the rendering run
+// (trelvanrendering.cpp) and the platform hooks (trelvanplatform.cpp).
 //
 // Platform services (clipboard, AVI movies) sit in virtual hooks that answer
 // "nothing" here and are filled in by MSTrelvan.
-class Trelvan : public QMainWindow, public ImageButtonCallback
+class Trelvan : public QMainWindow, public ImageButtonCallback, public EditingContext
 {
     Q_OBJECT
 
@@ -42,30 +49,28 @@ public:
     explicit Trelvan(QWidget *parent = nullptr);
     ~Trelvan() override;
 
-    // Editing state, read by the panels and the strip at every paint.
-    std::unique_ptr<Workset> ws;
-    Undo undo;
-    int selectedImage = 0;
-    std::array<int, 2> currentKeyFrame{0, 0};
-    int zoom = 1;
-    int mode = 0;
-    int currentPoint = -1;
-    int currentBoundary = -1;
+    // The editing state, for the panels, the strip and tests.
+    EditorState &editorState() override { return state; }
+    const EditorState &editorState() const override { return state; }
+    ThumbnailCache &thumbnails() override { return thumbnailCache; }
+    // The open project, or null.
+    Workset *project() { return state.project(); }
+    const Workset *project() const { return state.project(); }
 
     // Menus and enabling.
     void updateMenus() override;
     virtual void updateCopyPasteMenu();
 
     // Views.
-    void select(int which);
-    void updatePoint(int index);
-    void updateBoundary(int index);
-    void updateViews();
+    void select(int which) override;
+    void updatePoint(int index) override;
+    void updateBoundary(int index) override;
+    void updateViews() override;
     void resetStatus();
 
     // Commands. Every menu item, pop-up item and button delivers its command
     // text here; a text that names no command does nothing.
-    void actionPerformed(const QString &command);
+    void actionPerformed(const QString &command) override;
     bool openWorkset(const QString &path);
     // Both answer whether the project was written; false when the user
     // cancelled Save as or the write failed.
@@ -76,14 +81,14 @@ public:
     // The file-name filter of the project file dialogs.
     static bool accept(const QString &directory, const QString &name);
 
-    // Platform hooks.
-    virtual void doCopy() {}
-    virtual void doPaste() {}
-    virtual bool isAVIEnable() const { return false; }
-    virtual bool makeAVIPre() { return false; }
-    virtual bool makeAVIMain(const Image &) { return false; }
-    virtual bool makeAVIPost() { return false; }
-    virtual bool playAVI() { return false; }
+    // Platform hooks (trelvanplatform.cpp): clipboard and AVI movies.
+    virtual void doCopy();
+    virtual void doPaste();
+    virtual bool isAVIEnable() const;
+    virtual bool makeAVIPre();
+    virtual bool makeAVIMain(const Image &frame);
+    virtual bool makeAVIPost();
+    virtual bool playAVI();
 
     // The rendering run.
     void startRendering();
@@ -93,7 +98,7 @@ public:
     static QString getPrefix(const QString &name);
 
     // The pair of key frames shown, as the strip and the tests see it.
-    int nKFrame() const { return ws ? ws->nKFrame : 0; }
+    int nKFrame() const { return project() ? project()->nKFrame : 0; }
 
 protected:
     // A file chosen in a file dialog; no value when the user cancelled.
@@ -191,6 +196,8 @@ private:
     // Shows the size dialog and sets up `project` at the size typed in.
     void initial(Workset &project);
 
+    EditorState state;
+    ThumbnailCache thumbnailCache;
     bool quitting = false;
 };
 

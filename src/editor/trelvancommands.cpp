@@ -1,6 +1,6 @@
-// The commands of the menus, the pop-ups and the toolbar, other than the
-// project file steps (trelvanfiles.cpp) and the rendering run
-// (trelvanrendering.cpp).
+// The editing commands of the menus, the pop-ups and the toolbar: the
+// dispatcher, undo, delete, modes, key frames, zoom and help. Project files
+// are in trelvanfiles.cpp, the rendering run in trelvanrendering.cpp.
 #include "editor/trelvan.h"
 
 #include "dialogs/aboutdialog.h"
@@ -10,7 +10,7 @@
 #include "editor/catalogpanel.h"
 #include "editor/imagepanel.h"
 #include "editor/stripscrollpane.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -38,7 +38,7 @@ void Trelvan::actionPerformed(const QString &command)
         AboutDialog::showAbout(this);
     // Every other command works on the open project; without one (a disabled
     // item reached some other way) it does nothing.
-    else if (!ws) {
+    else if (!project()) {
     }
     else if (command == QLatin1String("mClose"))
         askCloseProject();
@@ -86,95 +86,100 @@ void Trelvan::actionPerformed(const QString &command)
 
 void Trelvan::doUndo()
 {
-    undo.doUndo(*ws);
-    currentPoint = -1;
-    currentBoundary = -1;
+    Workset &ws = *project();
+    state.undo().doUndo(ws);
+    state.setCurrentPoint(-1);
+    state.setCurrentBoundary(-1);
     for (ImagePanel *panel : imagePanel)
         panel->unsetCursor();
     // A snapshot taken before a key frame was inserted has one key frame
     // fewer: the pair shown must stay within the restored count.
-    if (currentKeyFrame[1] > ws->nKFrame - 1)
-        currentKeyFrame = {ws->nKFrame - 2, ws->nKFrame - 1};
+    if (state.keyFrameOf(1) > ws.nKFrame - 1)
+        state.showPair(ws.nKFrame - 2);
     relayoutStrip();
     updateViews();
 }
 
 void Trelvan::doDelete()
 {
-    if (mode == 1 && currentPoint >= 4 && currentPoint < ws->nPoint) {
-        undo.saveForUndo(*ws);
-        ws->deletePoint(currentPoint);
-        currentPoint = -1;
+    Workset &ws = *project();
+    const int point = state.currentPoint();
+    const int boundary = state.currentBoundary();
+    if (state.mode() == kPointMode && point >= 4 && point < ws.nPoint) {
+        state.undo().saveForUndo(ws);
+        ws.deletePoint(point);
+        state.setCurrentPoint(-1);
         updateViews();
-        ws->isUpdate = true;
-    } else if (mode == 2 && currentBoundary >= 4 && currentBoundary < ws->nBound) {
-        undo.saveForUndo(*ws);
-        ws->deleteBound(currentBoundary);
-        currentBoundary = -1;
+        ws.isUpdate = true;
+    } else if (state.mode() == kBoundaryMode && boundary >= 4 && boundary < ws.nBound) {
+        state.undo().saveForUndo(ws);
+        ws.deleteBound(boundary);
+        state.setCurrentBoundary(-1);
         updateViews();
-        ws->isUpdate = true;
+        ws.isUpdate = true;
     }
 }
 
 void Trelvan::setMode(int newMode)
 {
     resetStatus();
-    mode = newMode;
+    state.setMode(newMode);
     updateViews();
 }
 
 void Trelvan::doRenderingOption()
 {
-    OptionDialog dialog(this, ws->frame(currentKeyFrame[0]));
+    Workset &ws = *project();
+    OptionDialog dialog(this, ws.frame(state.keyFrameOf(0)));
     dialog.exec();
     // Either button counts as a change: OK may have been refused after the
     // method was already written into the key frame.
-    ws->isUpdate = true;
+    ws.isUpdate = true;
     catPanel->update();
 }
 
 void Trelvan::nextFrame(int step)
 {
-    if (step > 0 && currentKeyFrame[1] < ws->nKFrame - 1) {
-        ++currentKeyFrame[0];
-        ++currentKeyFrame[1];
+    const int left = state.keyFrameOf(0);
+    if (step > 0 && state.keyFrameOf(1) < project()->nKFrame - 1) {
+        state.showPair(left + 1);
         updateViews();
-    } else if (step < 0 && currentKeyFrame[0] > 0) {
-        --currentKeyFrame[0];
-        --currentKeyFrame[1];
+    } else if (step < 0 && left > 0) {
+        state.showPair(left - 1);
         updateViews();
     }
 }
 
 void Trelvan::deleteFrame()
 {
-    if (ws->nKFrame <= 2)
+    Workset &ws = *project();
+    if (ws.nKFrame <= 2)
         return;
-    ws->deleteKeyFrame(currentKeyFrame[std::size_t(selectedImage)]);
-    currentKeyFrame = {0, 1};
+    ws.deleteKeyFrame(state.keyFrameOf(state.selectedImage()));
+    state.showPair(0);
     relayoutStrip();
     updateViews();
 }
 
 void Trelvan::insertFrame(bool after)
 {
-    const int k = currentKeyFrame[std::size_t(selectedImage)];
-    if (!ws->insertKeyFrame(after ? k + 1 : k)) {
+    const int k = state.keyFrameOf(state.selectedImage());
+    if (!project()->insertKeyFrame(after ? k + 1 : k)) {
         // The project holds the most key frames it can: say so, change nothing.
         showCapacityNotice(this, Capacity::KeyFrames);
         return;
     }
-    currentKeyFrame = {k, k + 1};
+    state.showPair(k);
     relayoutStrip();
     updateViews();
 }
 
 void Trelvan::zoomBy(int step)
 {
-    if (step > 0 && zoom < R::MAXZOOM)
-        ++zoom;
-    else if (step < 0 && zoom > 1)
-        --zoom;
+    if (step > 0)
+        state.zoomIn();
+    else
+        state.zoomOut();
     updateViews();
 }
 

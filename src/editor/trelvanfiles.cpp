@@ -5,10 +5,9 @@
 #include "dialogs/errordialog.h"
 #include "dialogs/sizedialog.h"
 #include "dialogs/yncdialog.h"
-#include "editor/controlcolor.h"
 #include "imageio/futils.h"
 #include "project/projectfile.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -39,25 +38,22 @@ void Trelvan::initial(Workset &project)
 
 void Trelvan::doNew()
 {
-    if (ws)
+    if (project())
         return;
     showCard(false);
     resetStatus();
-    mode = 0;
-    auto project = std::make_unique<Workset>(controlPixel(this));
-    initial(*project);
-    if (project->width < 1 || project->height < 1)
+    auto fresh = std::make_unique<Workset>();
+    initial(*fresh);
+    if (fresh->width < 1 || fresh->height < 1)
         return; // the size dialog ended without a size (the program is closing)
-    ws = std::move(project);
-    undo.disableUndo();
+    state.openProject(std::move(fresh));
     showCard(true);
-    currentKeyFrame = {0, 1};
     updateViews();
 }
 
 void Trelvan::doOpen()
 {
-    if (ws)
+    if (project())
         return;
     showCard(false);
     const auto choice = chooseOpenFile(QStringLiteral("Select open file"), QStringLiteral("*.tvl3"));
@@ -69,14 +65,13 @@ void Trelvan::doOpen()
 bool Trelvan::openWorkset(const QString &path)
 {
     resetStatus();
-    mode = 0;
-    ws.reset();
+    state.closeProject();
+    std::unique_ptr<Workset> opened;
     try {
-        ws = readProjectFile(path.toStdString(), controlPixel(this));
+        opened = readProjectFile(path.toStdString());
     } catch (const std::exception &) {
         // Nothing of a half-read project is kept: the window has no project,
         // as after Close. (An old version text has already said so.)
-        ws.reset();
         showCard(false);
         std::cout << "[ERROR] data read error." << std::endl;
         ErrorDialog::report(QStringLiteral("Data read error"));
@@ -84,10 +79,9 @@ bool Trelvan::openWorkset(const QString &path)
         updateMenus();
         return false;
     }
-    ws->isUpdate = false;
-    undo.disableUndo();
+    opened->isUpdate = false;
+    state.openProject(std::move(opened));
     resetStatus();
-    currentKeyFrame = {0, 1};
     updateViews();
     updateMenus();
     showCard(true);
@@ -96,6 +90,7 @@ bool Trelvan::openWorkset(const QString &path)
 
 bool Trelvan::doSave()
 {
+    Workset *ws = project();
     if (!ws)
         return false;
     if (!ws->pathName)
@@ -115,6 +110,7 @@ bool Trelvan::doSave()
 
 bool Trelvan::doSaveAs()
 {
+    Workset *ws = project();
     if (!ws)
         return false;
     const auto choice =
@@ -137,7 +133,7 @@ int Trelvan::askSaveChanges()
 
 void Trelvan::askCloseProject()
 {
-    if (!ws->isUpdate) {
+    if (!project()->isUpdate) {
         doClose();
         return;
     }
@@ -159,15 +155,13 @@ void Trelvan::doClose()
 {
     showCard(false);
     resetStatus();
-    mode = 0;
-    ws.reset();
-    undo.disableUndo();
+    state.closeProject();
     updateViews();
 }
 
 void Trelvan::doQuit()
 {
-    if (!ws || !ws->isUpdate) {
+    if (!project() || !project()->isUpdate) {
         exitProgram(0);
         return;
     }

@@ -3,18 +3,32 @@
 // command is wired and enabled as it will be, and says so on the console.
 #include "editor/trelvan.h"
 
+#include "render/framesequence.h"
+
+#include <QThread>
+
 #include <iostream>
 
 namespace trelvan {
 
 void Trelvan::startRendering()
 {
-    if (!ws || isRenderingActive())
+    if (!project() || isRenderingActive())
         return;
     std::cout << "[INFO] Rendering from the editor is not available yet; "
                  "nothing was rendered."
               << std::endl;
     updateMenus();
+}
+
+bool Trelvan::isRenderingActive() const
+{
+    return (growDialog && growDialog->isVisible()) || (myThread && myThread->isRunning());
+}
+
+QString Trelvan::getPrefix(const QString &name)
+{
+    return QString::fromStdString(trelvan::getPrefix(name.toStdString()));
 }
 
 } // namespace trelvan

@@ -3,7 +3,7 @@
 #include "dialogs/decimalnumber.h"
 #include "dialogs/fixedscrollbar.h"
 #include "movie/avioptions.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "movie/avioptions.h"
 
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 namespace trelvan {
 

@@ -11,40 +11,6 @@ namespace trelvan {
 namespace {
 
 constexpr Pixel kWhite = 0xFFFFFFFFu;
-constexpr Pixel kYellow = 0xFFFFFF00u;
-
-Pixel darker(Pixel c)
-{
-    auto f = [](int v) { return int(v * 0.7); };
-    return opaqueRgb(f(redOf(c)), f(greenOf(c)), f(blueOf(c)));
-}
-
-Pixel brighter(Pixel c)
-{
-    auto f = [](int v) { return std::min(255, int(v / 0.7)); };
-    return opaqueRgb(f(redOf(c)), f(greenOf(c)), f(blueOf(c)));
-}
-
-void putPixel(Image &img, int x, int y, Pixel p)
-{
-    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
-        img.setPixel(x, y, p);
-}
-
-// Outline through the pixels of the rectangle with corners (x0, y0) and (x1, y1).
-void drawOutline(Image &img, int x0, int y0, int x1, int y1, Pixel p)
-{
-    if (x1 < x0 || y1 < y0)
-        return;
-    for (int x = x0; x <= x1; ++x) {
-        putPixel(img, x, y0, p);
-        putPixel(img, x, y1, p);
-    }
-    for (int y = y0; y <= y1; ++y) {
-        putPixel(img, x0, y, p);
-        putPixel(img, x1, y, p);
-    }
-}
 
 } // namespace
 
@@ -99,59 +65,6 @@ void KeyFrame::updateOffset(int width, int height)
     offsetY = std::int32_t((scaledHeight() - height) / 2);
 }
 
-void KeyFrame::updateCatalog(int width, int height, Pixel controlColor)
-{
-    if (!img) {
-        catImg.reset();
-        return;
-    }
-    const int iw = img->width();
-    const int ih = img->height();
-    const double s = iw > ih ? 64.0 / iw : 64.0 / ih;
-    // A side that would come out as 0 (a very thin image) is kept at 1.
-    const int tw = std::max(1, int(iw * s));
-    const int th = std::max(1, int(ih * s));
-    Image thumb = scaleImage(*img, tw, th);
-
-    // The output rectangle in thumbnail pixels. Offsets read from a file can
-    // put it far outside the int range (|offset| * 64 for a 1-pixel-wide
-    // output), so it is computed in 64 bits and cut to the thumbnail.
-    auto toThumb = [&](std::int32_t v) {
-        return std::int64_t(double((std::int64_t(v) * 1000) / rate) * s);
-    };
-    const std::int64_t rx = toThumb(offsetX);
-    const std::int64_t ry = toThumb(offsetY);
-    const std::int64_t rw = toThumb(width);
-    const std::int64_t rh = toThumb(height);
-    auto pullIn = [](std::int64_t v, int size) { return int(std::clamp<std::int64_t>(v, -1, size)); };
-    // Corners just outside the thumbnail draw nothing there, as the far ones did.
-    drawOutline(thumb, pullIn(rx + 1, tw), pullIn(ry + 1, th), pullIn(rx + rw - 2, tw),
-                pullIn(ry + rh - 2, th), kYellow);
-
-    const Pixel dark = darker(controlColor);
-    const Pixel light = brighter(controlColor);
-    for (int x = 0; x < tw; ++x)
-        putPixel(thumb, x, 0, dark);
-    for (int y = 0; y < th; ++y)
-        putPixel(thumb, 0, y, dark);
-    for (int x = 0; x < tw; ++x)
-        putPixel(thumb, x, th - 1, light);
-    for (int y = 0; y < th; ++y)
-        putPixel(thumb, tw - 1, y, light);
-    catImg = std::make_shared<const Image>(std::move(thumb));
-    catDrawnFrom = {img, offsetX, offsetY, width, height, controlColor};
-}
-
-bool KeyFrame::thumbnailDrawnFrom(const std::shared_ptr<const Image> &image, std::int32_t x,
-                                  std::int32_t y, int width, int height, Pixel controlColor) const
-{
-    const CatalogInputs &d = catDrawnFrom;
-    const bool sameImage = !d.image.expired() && !d.image.owner_before(image) &&
-                           !image.owner_before(d.image);
-    return sameImage && d.offsetX == x && d.offsetY == y && d.width == width && d.height == height &&
-           d.controlColor == controlColor;
-}
-
 void KeyFrame::deletePoint(int i)
 {
     if (i < 0 || i >= TrelvanRSRC::kMaxpoint)
@@ -159,7 +72,7 @@ void KeyFrame::deletePoint(int i)
     std::copy(point.begin() + i + 1, point.end(), point.begin() + i);
 }
 
-void KeyFrame::copyFrom(const KeyFrame &source, int width, int height, Pixel controlColor)
+void KeyFrame::copyFrom(const KeyFrame &source, int width, int height)
 {
     if (&source == this)
         return;
@@ -173,36 +86,23 @@ void KeyFrame::copyFrom(const KeyFrame &source, int width, int height, Pixel con
     point = source.point;
     img = source.img; // immutable: sharing is a copy
     updateRate(width, height);
-    // Thumbnails are immutable too; the source's is ours when it was drawn
-    // from what we now hold (moving key frames in a project is the usual case).
-    if (source.catImg &&
-        source.thumbnailDrawnFrom(img, offsetX, offsetY, width, height, controlColor)) {
-        catImg = source.catImg;
-        catDrawnFrom = source.catDrawnFrom;
-    } else {
-        updateCatalog(width, height, controlColor);
-    }
 }
 
-void KeyFrame::setImage(const Image &image, int width, int height, Pixel controlColor)
+void KeyFrame::setImage(const Image &image, int width, int height)
 {
-    setImage(image.isNull() ? nullptr : std::make_shared<const Image>(image), width, height,
-             controlColor);
+    setImage(image.isNull() ? nullptr : std::make_shared<const Image>(image), width, height);
 }
 
-void KeyFrame::setImage(std::shared_ptr<const Image> image, int width, int height,
-                        Pixel controlColor)
+void KeyFrame::setImage(std::shared_ptr<const Image> image, int width, int height)
 {
     img = image && !image->isNull() ? std::move(image) : nullptr;
     updateRate(width, height);
     updateOffset(width, height);
-    updateCatalog(width, height, controlColor);
 }
 
 void KeyFrame::clearImage()
 {
     img.reset();
-    catImg.reset();
 }
 
 void KeyFrame::drawImage(Image &surface, int zoom, int width, int height) const
@@ -241,8 +141,7 @@ Image KeyFrame::placedImage(int width, int height) const
     return out;
 }
 
-void KeyFrame::read(DataInput &in, int nPoint, int width, int height, Pixel controlColor,
-                    Thumbnails thumbnails)
+void KeyFrame::read(DataInput &in, int nPoint, int width, int height)
 {
     method = in.readInt();
     nFrame = in.readInt();
@@ -257,8 +156,6 @@ void KeyFrame::read(DataInput &in, int nPoint, int width, int height, Pixel cont
     }
     img = ImageSerializer::read(in);
     updateRate(width, height);
-    if (thumbnails == Thumbnails::Draw)
-        updateCatalog(width, height, controlColor);
 }
 
 void KeyFrame::write(DataOutput &out, int nPoint) const

@@ -2,7 +2,7 @@
 
 #include "imageio/image.h"
 #include "project/point.h"
-#include "project/trelvanrsrc.h"
+#include "project/limits.h"
 
 #include <array>
 #include <cstdint>
@@ -12,14 +12,6 @@ namespace trelvan {
 
 class DataInput;
 class DataOutput;
-
-// The dialog background colour used for thumbnail bevels when the caller has
-// no desktop to ask.
-inline constexpr Pixel kDefaultControlColor = 0xFFD4D0C8u;
-
-// Whether reading a project draws the key frames' strip thumbnails: programs
-// without a strip (the command-line renderer) skip the work.
-enum class Thumbnails { Draw, Skip };
 
 // Rendering methods of a segment.
 enum Method : std::int32_t { kMethodMorph = 0, kMethodWarpFrom = 1, kMethodWarpTo = 2 };
@@ -50,20 +42,16 @@ public:
     std::int32_t maxOffsetX = 0;
     std::int32_t maxOffsetY = 0;
     std::shared_ptr<const Image> img;
-    std::shared_ptr<const Image> catImg;
 
     bool hasImage() const { return img != nullptr; }
 
     void updateRate(int width, int height);
     void updateOffset(int width, int height);
-    // Rebuilds the strip thumbnail; `controlColor` is the desktop's dialog
-    // background, used for the sunken border.
-    void updateCatalog(int width, int height, Pixel controlColor);
     void deletePoint(int i);
-    void copyFrom(const KeyFrame &source, int width, int height, Pixel controlColor);
+    void copyFrom(const KeyFrame &source, int width, int height);
     // Takes `image` as the source image and centres it (paste, import).
-    void setImage(const Image &image, int width, int height, Pixel controlColor);
-    void setImage(std::shared_ptr<const Image> image, int width, int height, Pixel controlColor);
+    void setImage(const Image &image, int width, int height);
+    void setImage(std::shared_ptr<const Image> image, int width, int height);
     void clearImage();
 
     // The placed image drawn at `zoom` onto `surface` with its top-left at the
@@ -75,29 +63,13 @@ public:
     // transparent pixels are shown over white.
     Image placedImage(int width, int height) const;
 
-    void read(DataInput &in, int nPoint, int width, int height, Pixel controlColor,
-              Thumbnails thumbnails = Thumbnails::Draw);
+    void read(DataInput &in, int nPoint, int width, int height);
     void write(DataOutput &out, int nPoint) const;
 
     // Size of the scaled source image at zoom 1.
     std::int64_t scaledWidth() const;
     std::int64_t scaledHeight() const;
 
-private:
-    // Everything the thumbnail was drawn from, so that a copy of this key
-    // frame can take the thumbnail over instead of scaling the image again.
-    // The image is identified by its owner rather than its address, which a
-    // later image could reuse, and is not kept alive by this record.
-    struct CatalogInputs
-    {
-        std::weak_ptr<const Image> image;
-        std::int32_t offsetX = 0, offsetY = 0;
-        int width = 0, height = 0;
-        Pixel controlColor = 0;
-    };
-    bool thumbnailDrawnFrom(const std::shared_ptr<const Image> &image, std::int32_t x, std::int32_t y,
-                            int width, int height, Pixel controlColor) const;
-    CatalogInputs catDrawnFrom;
 };
 
 } // namespace trelvan

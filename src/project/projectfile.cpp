@@ -18,13 +18,12 @@ std::string directoryOf(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::unique_ptr<Workset> readProjectFile(const std::string &path, Pixel controlColor,
-                                         Thumbnails thumbnails)
+std::unique_ptr<Workset> readProjectFile(const std::string &path)
 {
     FileSource source(path);
     DataInput in(source);
-    auto ws = std::make_unique<Workset>(controlColor);
-    ws->read(in, thumbnails);
+    auto ws = std::make_unique<Workset>();
+    ws->read(in);
     ws->fileName = fileNameOf(path);
     ws->pathName = path;
     ws->isUpdate = false;

@@ -17,9 +17,7 @@ public:
 
 // Reads the project file at `path`. Throws IOError (or OldVersionError).
 // The result has isUpdate false, fileName the file's own name and pathName `path`.
-std::unique_ptr<Workset> readProjectFile(const std::string &path,
-                                         Pixel controlColor = kDefaultControlColor,
-                                         Thumbnails thumbnails = Thumbnails::Draw);
+std::unique_ptr<Workset> readProjectFile(const std::string &path);
 
 // Writes `ws` to `path` without ever leaving a broken file there: the old file
 // is replaced only once the whole project was written. Throws IOError; on

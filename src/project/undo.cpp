@@ -60,12 +60,7 @@ bool Undo::doUndo(Workset &ws)
         auto &slot = ws.kf[std::size_t(k)];
         if (!slot)
             slot.emplace(ws.width, ws.height);
-        const std::int32_t oldX = slot->offsetX, oldY = slot->offsetY;
         copyGeometry(*uws.kf[std::size_t(k)], *slot, uws.nPoint);
-        // The thumbnail outlines the output area at the image's offsets, so
-        // only restored offsets make it stale.
-        if (slot->offsetX != oldX || slot->offsetY != oldY)
-            slot->updateCatalog(ws.width, ws.height, ws.controlColor);
     }
     return true;
 }

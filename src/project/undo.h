@@ -8,8 +8,7 @@ namespace trelvan {
 
 // A single level of undo for a project's geometry: counts, size, boundaries,
 // and per key frame the method, frame count, offsets and point positions.
-// Images, thumbnails, reserved values and file names are not part of it; a
-// key frame whose offsets are restored gets its thumbnail redrawn.
+// Images, reserved values and file names are not part of it.
 //
 // A snapshot remembers which project it was taken from and is never restored
 // into another one (after Close, New or Open the key frames it names may not

@@ -11,8 +11,7 @@ namespace trelvan {
 
 using namespace TrelvanRSRC;
 
-Workset::Workset(Pixel controlColor)
-    : kf(std::size_t(kMaxKFrame)), controlColor(controlColor)
+Workset::Workset() : kf(std::size_t(kMaxKFrame))
 {
     static std::atomic<std::uint64_t> counter{0};
     serial = ++counter;
@@ -81,7 +80,7 @@ bool Workset::insertKeyFrame(int at)
         return false;
     ensureSlot(nKFrame);
     for (int j = nKFrame - 1; j >= at; --j)
-        frame(j + 1).copyFrom(frame(j), width, height, controlColor);
+        frame(j + 1).copyFrom(frame(j), width, height);
 
     KeyFrame &inserted = frame(at);
     if (at == nKFrame) {
@@ -108,7 +107,7 @@ void Workset::deleteKeyFrame(int at)
     if (at < 0 || at >= nKFrame)
         return;
     for (int j = at; j <= nKFrame - 2; ++j)
-        frame(j).copyFrom(frame(j + 1), width, height, controlColor);
+        frame(j).copyFrom(frame(j + 1), width, height);
     --nKFrame;
     isUpdate = true;
 }
@@ -146,11 +145,11 @@ bool Workset::isBoundaryPoint(int i) const
 
 void Workset::setImage(int k, const Image &image)
 {
-    frame(k).setImage(image, width, height, controlColor);
+    frame(k).setImage(image, width, height);
     isUpdate = true;
 }
 
-void Workset::read(DataInput &in, Thumbnails thumbnails)
+void Workset::read(DataInput &in)
 {
     const std::string ver = in.readUTF();
     if (ver != version) {
@@ -188,7 +187,7 @@ void Workset::read(DataInput &in, Thumbnails thumbnails)
     }
     for (int k = 0; k < nk; ++k) {
         KeyFrame &f = kf[std::size_t(k)].emplace(width, height);
-        f.read(in, nPoint, width, height, controlColor, thumbnails);
+        f.read(in, nPoint, width, height);
         if (k < nk - 1 && f.nFrame < 1)
             throw IOError("frame count below 1");
         nKFrame = k + 1;

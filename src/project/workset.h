@@ -1,7 +1,7 @@
 #pragma once
 
 #include "project/keyframe.h"
-#include "project/trelvanrsrc.h"
+#include "project/limits.h"
 
 #include <array>
 #include <cstdint>
@@ -20,9 +20,7 @@ class DataOutput;
 class Workset
 {
 public:
-    // `controlColor` is the desktop's dialog background, used to draw the
-    // key frame thumbnails' borders.
-    explicit Workset(Pixel controlColor = kDefaultControlColor);
+    Workset();
 
     std::int32_t nPoint = 0;
     std::int32_t nBound = 0;
@@ -38,7 +36,6 @@ public:
     std::string fileName = "untitled.tvl";
     std::optional<std::string> pathName;
     bool isUpdate = false;
-    Pixel controlColor;
     // Unique per project made in this process: tells projects apart where an
     // address alone could be reused (undo snapshots).
     std::uint64_t serial;
@@ -74,7 +71,7 @@ public:
     // data that is cut short or that the model cannot hold, and
     // OldVersionError (after printing "ERROR:Data is old version!") for
     // another version text.
-    void read(DataInput &in, Thumbnails thumbnails = Thumbnails::Draw);
+    void read(DataInput &in);
     // Writes the whole project; clears isUpdate once the bytes are out.
     void write(DataOutput &out);
 

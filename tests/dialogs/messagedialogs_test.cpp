@@ -8,7 +8,7 @@
 #include "dialogs/messagearea.h"
 #include "dialogs/okdialog.h"
 #include "dialogs/yncdialog.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "dialogtesting.h"
 
 #include "dialogs/sizedialog.h"
-#include "project/trelvanrsrc.h"
+#include "dialogs/trelvanrsrc.h"
 
 #include <QLabel>
 #include <QLayout>

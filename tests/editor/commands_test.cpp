@@ -1,7 +1,7 @@
 // Key frame, delete, undo, zoom, help and about commands.
 #include "editorfixture.h"
 
-#include "project/trelvanrsrc.h"
+#include "project/limits.h"
 
 #include <limits>
 #include <utility>
@@ -18,16 +18,16 @@ protected:
         EditorTest::SetUp();
         newProject(40, 30);
         w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
-        ASSERT_EQ(w->ws->nKFrame, 3);
+        ASSERT_EQ(w->project()->nKFrame, 3);
         for (int k = 0; k < 3; ++k)
-            w->ws->setImage(k, Image(4, 3, colour(k)));
-        w->ws->isUpdate = false;
+            w->project()->setImage(k, Image(4, 3, colour(k)));
+        w->project()->isUpdate = false;
     }
 
     static Pixel colour(int k) { return 0xFF000000u | Pixel(k + 1) * 0x40u; }
     Pixel colourOf(int k) const
     {
-        const KeyFrame &frame = w->ws->frame(k);
+        const KeyFrame &frame = w->project()->frame(k);
         return frame.hasImage() ? frame.img->pixel(0, 0) : 0;
     }
 };
@@ -36,13 +36,13 @@ TEST_F(FrameCommands, InsertToTheLeftShowsTheNewFrameOnTheLeft)
 {
     w->select(0);
     w->actionPerformed(QStringLiteral("mInsertFrame"));
-    ASSERT_EQ(w->ws->nKFrame, 4);
-    EXPECT_FALSE(w->ws->frame(0).hasImage());
+    ASSERT_EQ(w->project()->nKFrame, 4);
+    EXPECT_FALSE(w->project()->frame(0).hasImage());
     EXPECT_EQ(colourOf(1), colour(0));
     EXPECT_EQ(colourOf(3), colour(2));
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
-    EXPECT_EQ(w->selectedImage, 0);
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
+    EXPECT_EQ(w->editorState().selectedImage(), 0);
+    EXPECT_TRUE(w->project()->isUpdate);
 }
 
 TEST_F(FrameCommands, InsertToTheRightOfTheLastFrameAppends)
@@ -50,10 +50,10 @@ TEST_F(FrameCommands, InsertToTheRightOfTheLastFrameAppends)
     w->actionPerformed(QStringLiteral("mNext"));
     w->select(1);
     w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
-    ASSERT_EQ(w->ws->nKFrame, 4);
-    EXPECT_FALSE(w->ws->frame(3).hasImage());
+    ASSERT_EQ(w->project()->nKFrame, 4);
+    EXPECT_FALSE(w->project()->frame(3).hasImage());
     EXPECT_EQ(colourOf(2), colour(2));
-    EXPECT_EQ((std::array<int, 2>{2, 3}), w->currentKeyFrame);
+    EXPECT_EQ((std::array<int, 2>{2, 3}), w->editorState().currentKeyFrame());
 }
 
 TEST_F(FrameCommands, DeleteFrameRemovesTheSelectedPanelsFrameAndShowsTheFirstPair)
@@ -61,33 +61,33 @@ TEST_F(FrameCommands, DeleteFrameRemovesTheSelectedPanelsFrameAndShowsTheFirstPa
     w->actionPerformed(QStringLiteral("mNext"));
     w->select(1);
     w->actionPerformed(QStringLiteral("mDeleteFrame"));
-    ASSERT_EQ(w->ws->nKFrame, 2);
+    ASSERT_EQ(w->project()->nKFrame, 2);
     EXPECT_EQ(colourOf(0), colour(0));
     EXPECT_EQ(colourOf(1), colour(1));
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
+    EXPECT_TRUE(w->project()->isUpdate);
     // At two key frames Delete frame does nothing.
     w->actionPerformed(QStringLiteral("mDeleteFrame"));
-    EXPECT_EQ(w->ws->nKFrame, 2);
+    EXPECT_EQ(w->project()->nKFrame, 2);
 }
 
 TEST_F(FrameCommands, PreviousOnTheFirstPairChangesNothing)
 {
     w->actionPerformed(QStringLiteral("mBack"));
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
     w->actionPerformed(QStringLiteral("mNext"));
     w->actionPerformed(QStringLiteral("mBack"));
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
-    EXPECT_FALSE(w->ws->isUpdate);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
+    EXPECT_FALSE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, InsertingBeyondTheLastKeyFrameSlotIsRefusedWithANotice)
 {
     newProject(8, 8);
-    while (w->ws->nKFrame < TrelvanRSRC::kMaxKFrame)
-        ASSERT_TRUE(w->ws->insertKeyFrame(w->ws->nKFrame));
-    w->ws->isUpdate = false;
-    w->currentKeyFrame = {126, 127};
+    while (w->project()->nKFrame < TrelvanRSRC::kMaxKFrame)
+        ASSERT_TRUE(w->project()->insertKeyFrame(w->project()->nKFrame));
+    w->project()->isUpdate = false;
+    w->editorState().showPair(126);
     w->select(1);
     for (const char *command : {"mInsertFrameAfter", "mInsertFrame"}) {
         QString notice;
@@ -97,80 +97,80 @@ TEST_F(EditorTest, InsertingBeyondTheLastKeyFrameSlotIsRefusedWithANotice)
         });
         w->actionPerformed(QString::fromLatin1(command));
         EXPECT_TRUE(notice.contains(QStringLiteral("128"))) << notice.toStdString();
-        EXPECT_EQ(w->ws->nKFrame, TrelvanRSRC::kMaxKFrame);
-        EXPECT_EQ((std::array<int, 2>{126, 127}), w->currentKeyFrame);
-        EXPECT_FALSE(w->ws->isUpdate);
+        EXPECT_EQ(w->project()->nKFrame, TrelvanRSRC::kMaxKFrame);
+        EXPECT_EQ((std::array<int, 2>{126, 127}), w->editorState().currentKeyFrame());
+        EXPECT_FALSE(w->project()->isUpdate);
     }
 }
 
 TEST_F(EditorTest, DeleteAPointAndUndoIt)
 {
     newProject(100, 100);
-    ASSERT_EQ(w->ws->addPoint({10, 20}), 4);
-    ASSERT_EQ(w->ws->addPoint({30, 40}), 5);
-    ASSERT_EQ(w->ws->addBound(4, 5), 4);
-    w->ws->frame(1).point[4] = {11, 21};
-    w->ws->isUpdate = false;
+    ASSERT_EQ(w->project()->addPoint({10, 20}), 4);
+    ASSERT_EQ(w->project()->addPoint({30, 40}), 5);
+    ASSERT_EQ(w->project()->addBound(4, 5), 4);
+    w->project()->frame(1).point[4] = {11, 21};
+    w->project()->isUpdate = false;
 
     w->actionPerformed(QStringLiteral("mPoint"));
-    w->currentPoint = 4;
+    w->editorState().setCurrentPoint(4);
     w->actionPerformed(QStringLiteral("mDelete"));
-    EXPECT_EQ(w->ws->nPoint, 5);
-    EXPECT_EQ(w->ws->nBound, 4);
-    EXPECT_EQ(w->currentPoint, -1);
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_EQ(w->project()->nPoint, 5);
+    EXPECT_EQ(w->project()->nBound, 4);
+    EXPECT_EQ(w->editorState().currentPoint(), -1);
+    EXPECT_TRUE(w->project()->isUpdate);
 
     w->actionPerformed(QStringLiteral("mUndo"));
-    EXPECT_EQ(w->ws->nPoint, 6);
-    EXPECT_EQ(w->ws->nBound, 5);
-    EXPECT_EQ(w->ws->boundStart[4], 4);
-    EXPECT_EQ(w->ws->boundEnd[4], 5);
-    EXPECT_EQ(w->ws->frame(0).point[4], (Point{10, 20}));
-    EXPECT_EQ(w->ws->frame(1).point[4], (Point{11, 21}));
-    EXPECT_EQ(w->ws->frame(1).point[5], (Point{30, 40}));
-    EXPECT_EQ(w->mode, 1);
+    EXPECT_EQ(w->project()->nPoint, 6);
+    EXPECT_EQ(w->project()->nBound, 5);
+    EXPECT_EQ(w->project()->boundStart[4], 4);
+    EXPECT_EQ(w->project()->boundEnd[4], 5);
+    EXPECT_EQ(w->project()->frame(0).point[4], (Point{10, 20}));
+    EXPECT_EQ(w->project()->frame(1).point[4], (Point{11, 21}));
+    EXPECT_EQ(w->project()->frame(1).point[5], (Point{30, 40}));
+    EXPECT_EQ(w->editorState().mode(), 1);
     // Undo leaves the changed flag alone.
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_TRUE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, DeleteABoundaryButNeverACornerOrEdge)
 {
     newProject(100, 100);
-    w->ws->addPoint({10, 20});
-    w->ws->addPoint({30, 40});
-    w->ws->addBound(4, 5);
-    w->ws->isUpdate = false;
+    w->project()->addPoint({10, 20});
+    w->project()->addPoint({30, 40});
+    w->project()->addBound(4, 5);
+    w->project()->isUpdate = false;
 
     w->actionPerformed(QStringLiteral("mPoint"));
-    w->currentPoint = 2;
+    w->editorState().setCurrentPoint(2);
     w->actionPerformed(QStringLiteral("mDelete"));
-    EXPECT_EQ(w->ws->nPoint, 6);
+    EXPECT_EQ(w->project()->nPoint, 6);
     w->actionPerformed(QStringLiteral("mBoundary"));
-    w->currentBoundary = 3;
+    w->editorState().setCurrentBoundary(3);
     w->actionPerformed(QStringLiteral("mDelete"));
-    EXPECT_EQ(w->ws->nBound, 5);
-    EXPECT_FALSE(w->ws->isUpdate);
+    EXPECT_EQ(w->project()->nBound, 5);
+    EXPECT_FALSE(w->project()->isUpdate);
 
-    w->currentBoundary = 4;
+    w->editorState().setCurrentBoundary(4);
     w->actionPerformed(QStringLiteral("mDelete"));
-    EXPECT_EQ(w->ws->nBound, 4);
-    EXPECT_EQ(w->ws->nPoint, 6);
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_EQ(w->project()->nBound, 4);
+    EXPECT_EQ(w->project()->nPoint, 6);
+    EXPECT_TRUE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, UndoAfterAnInsertKeepsTheShownPairInsideTheProject)
 {
     newProject(100, 100);
-    w->ws->addPoint({10, 20});
+    w->project()->addPoint({10, 20});
     w->actionPerformed(QStringLiteral("mPoint"));
-    w->currentPoint = 4;
+    w->editorState().setCurrentPoint(4);
     w->actionPerformed(QStringLiteral("mDelete"));
     w->select(1);
     w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
-    ASSERT_EQ((std::array<int, 2>{1, 2}), w->currentKeyFrame);
+    ASSERT_EQ((std::array<int, 2>{1, 2}), w->editorState().currentKeyFrame());
     w->actionPerformed(QStringLiteral("mUndo"));
-    EXPECT_EQ(w->ws->nKFrame, 2);
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_EQ(w->project()->nKFrame, 2);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
     w->grab(); // paints both panels and the strip on the restored project
 }
 
@@ -214,7 +214,7 @@ TEST_F(EditorTest, RenderingOptionMarksTheProjectChangedEvenWhenCancelled)
     newProject();
     whenModal([](QWidget *dialog) { clickButton(dialog, QStringLiteral("Cancel")); });
     w->actionPerformed(QStringLiteral("mRendOpt"));
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_TRUE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, CommandsWithoutAProjectDoNothing)
@@ -222,9 +222,9 @@ TEST_F(EditorTest, CommandsWithoutAProjectDoNothing)
     for (const char *command : {"mClose", "mSave", "mUndo", "mDelete", "mPoint", "mNext",
                                 "mDeleteFrame", "mInsertFrame", "mZoomIn", "mStart", "nonsense"})
         w->actionPerformed(QString::fromLatin1(command));
-    EXPECT_EQ(w->ws, nullptr);
-    EXPECT_EQ(w->zoom, 1);
-    EXPECT_EQ(w->mode, 0);
+    EXPECT_EQ(w->project(), nullptr);
+    EXPECT_EQ(w->editorState().zoom(), 1);
+    EXPECT_EQ(w->editorState().mode(), 0);
     EXPECT_EQ(w->fileDialogsShown, 0);
 }
 
@@ -233,7 +233,7 @@ TEST_F(EditorTest, PaintsWithAndWithoutAProject)
     w->resize(600, 400);
     EXPECT_FALSE(w->grab().isNull());
     newProject(50, 40);
-    w->ws->setImage(0, Image(10, 8, 0xFFFF0000u));
+    w->project()->setImage(0, Image(10, 8, 0xFFFF0000u));
     w->actionPerformed(QStringLiteral("mBoundary"));
     w->actionPerformed(QStringLiteral("mZoomIn"));
     EXPECT_FALSE(w->grab().isNull());
@@ -244,8 +244,8 @@ TEST_F(EditorTest, LargeProjectsAreDrawnWithinABoundedPicture)
     // 2100 × 2000 at zoom 2 would be a picture of 16.8 million pixels per
     // panel; the panel draws a smaller one and magnifies it.
     newProject(2100, 2000);
-    w->ws->setImage(0, Image(21, 20, 0xFFFF0000u));
-    w->ws->setImage(1, Image(21, 20, 0xFF0000FFu));
+    w->project()->setImage(0, Image(21, 20, 0xFFFF0000u));
+    w->project()->setImage(1, Image(21, 20, 0xFF0000FFu));
     w->actionPerformed(QStringLiteral("mZoomIn"));
     const QImage left = w->panel(0)->grab(QRect(0, 0, 200, 200)).toImage();
     const QImage right = w->panel(1)->grab(QRect(0, 0, 200, 200)).toImage();
@@ -262,19 +262,19 @@ TEST_F(EditorTest, PanelsShowEveryChangeOfImageOffsetZoomAndProject)
         w->updateViews();
         return w->panel(0)->grab(QRect(0, 0, 100, 100)).toImage().pixel(x, y);
     };
-    w->ws->setImage(0, Image(40, 30, 0xFFFF0000u));
+    w->project()->setImage(0, Image(40, 30, 0xFFFF0000u));
     EXPECT_EQ(shownAt(5, 5), 0xFFFF0000u);
     w->actionPerformed(QStringLiteral("mPoint")); // a mode switch keeps the picture
     EXPECT_EQ(shownAt(5, 5), 0xFFFF0000u);
-    w->ws->setImage(0, Image(40, 30, 0xFF0000FFu));
+    w->project()->setImage(0, Image(40, 30, 0xFF0000FFu));
     EXPECT_EQ(shownAt(5, 5), 0xFF0000FFu);
-    w->ws->frame(0).offsetX = 20; // the image's left half is cut away, white shows
+    w->project()->frame(0).offsetX = 20; // the image's left half is cut away, white shows
     EXPECT_EQ(shownAt(25, 5), 0xFFFFFFFFu);
     w->actionPerformed(QStringLiteral("mZoomIn"));
     EXPECT_EQ(shownAt(35, 5), 0xFF0000FFu);
     EXPECT_EQ(shownAt(45, 5), 0xFFFFFFFFu);
 
-    w->ws->isUpdate = false;
+    w->project()->isUpdate = false;
     w->actionPerformed(QStringLiteral("mClose"));
     newProject(40, 30);
     EXPECT_EQ(shownAt(5, 5), 0xFFFFFFFFu); // a new project's blank key frame
@@ -289,7 +289,7 @@ TEST_F(EditorTest, PositionsAndOffsetsAtTheEndsOfTheirRangePaintWithoutOverflow)
     for (const auto &[width, height] : {std::pair{320, 240}, std::pair{2100, 2000}}) {
         SCOPED_TRACE(width);
         newProject(width, height);
-        Workset &ws = *w->ws;
+        Workset &ws = *w->project();
         ws.setImage(0, Image(21, 20, 0xFFFF0000u));
         ws.frame(0).offsetX = kMin;
         ws.frame(0).offsetY = kMax;
@@ -299,9 +299,9 @@ TEST_F(EditorTest, PositionsAndOffsetsAtTheEndsOfTheirRangePaintWithoutOverflow)
         ws.frame(1).point[far] = {kMin, kMax};
         ws.addBound(normal, far);
         w->actionPerformed(QStringLiteral("mBoundary"));
-        if (w->zoom == 1) // the window keeps its zoom from one project to the next
+        if (w->editorState().zoom() == 1) // the window keeps its zoom from one project to the next
             w->actionPerformed(QStringLiteral("mZoomIn"));
-        ASSERT_EQ(w->zoom, 2);
+        ASSERT_EQ(w->editorState().zoom(), 2);
         w->updatePoint(far);
         w->updateBoundary(0);
         for (int p = 0; p < 2; ++p) {
@@ -309,7 +309,7 @@ TEST_F(EditorTest, PositionsAndOffsetsAtTheEndsOfTheirRangePaintWithoutOverflow)
             // The unmoved point's green centre, at (50, 50) times the zoom.
             EXPECT_EQ(shown.pixel(100, 100), 0xFF00FF00u) << "panel " << p;
         }
-        w->ws->isUpdate = false;
+        w->project()->isUpdate = false;
         w->actionPerformed(QStringLiteral("mClose"));
     }
 }

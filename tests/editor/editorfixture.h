@@ -37,7 +37,7 @@ protected:
             clickButton(dialog, QStringLiteral("  OK  "));
         });
         w->actionPerformed(QStringLiteral("mNew"));
-        ASSERT_NE(w->ws, nullptr);
+        ASSERT_NE(w->project(), nullptr);
     }
 
     // Answers the next question "Save changes before closed." with `button`.

@@ -54,9 +54,9 @@ TEST_F(EditorTest, NewProjectInImageSelectMode)
 TEST_F(EditorTest, EditModesDisableImportAndEnableDeleteOnlyBeyondTheCorners)
 {
     newProject();
-    w->ws->addPoint({10, 10});
-    w->ws->addPoint({20, 20});
-    ASSERT_GE(w->ws->addBound(4, 5), 4);
+    w->project()->addPoint({10, 10});
+    w->project()->addPoint({20, 20});
+    ASSERT_GE(w->project()->addBound(4, 5), 4);
 
     const Names editMode = with(kOpenDefaults, {}, {"mImport", "pImport0", "pImport1"});
     const Names editModeDelete = with(editMode, {"mDelete", "iBDelete"});
@@ -79,8 +79,8 @@ TEST_F(EditorTest, EditModesDisableImportAndEnableDeleteOnlyBeyondTheCorners)
     };
     for (const Case &c : cases) {
         w->actionPerformed(QString::fromLatin1(c.command));
-        w->currentPoint = c.point;
-        w->currentBoundary = c.boundary;
+        w->editorState().setCurrentPoint(c.point);
+        w->editorState().setCurrentBoundary(c.boundary);
         w->updateMenus();
         EXPECT_EQ(enabled(*w), c.expected) << c.command << " point " << c.point << " boundary " << c.boundary;
     }
@@ -89,13 +89,13 @@ TEST_F(EditorTest, EditModesDisableImportAndEnableDeleteOnlyBeyondTheCorners)
 TEST_F(EditorTest, ModeCommandsClearTheSelection)
 {
     newProject();
-    w->ws->addPoint({10, 10});
+    w->project()->addPoint({10, 10});
     w->actionPerformed(QStringLiteral("mPoint"));
-    w->currentPoint = 4;
+    w->editorState().setCurrentPoint(4);
     w->actionPerformed(QStringLiteral("mBoundary"));
-    EXPECT_EQ(w->mode, 2);
-    EXPECT_EQ(w->currentPoint, -1);
-    EXPECT_EQ(w->currentBoundary, -1);
+    EXPECT_EQ(w->editorState().mode(), 2);
+    EXPECT_EQ(w->editorState().currentPoint(), -1);
+    EXPECT_EQ(w->editorState().currentBoundary(), -1);
 }
 
 TEST_F(EditorTest, FirstMiddleAndLastPair)
@@ -103,18 +103,18 @@ TEST_F(EditorTest, FirstMiddleAndLastPair)
     newProject();
     w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
     w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
-    ASSERT_EQ(w->ws->nKFrame, 4);
-    w->currentKeyFrame = {0, 1};
+    ASSERT_EQ(w->project()->nKFrame, 4);
+    w->editorState().showPair(0);
     w->updateMenus();
     EXPECT_EQ(enabled(*w), with(kOpenDefaults, {"mNext", "mDeleteFrame"}));
     w->actionPerformed(QStringLiteral("mNext"));
     EXPECT_EQ(enabled(*w), with(kOpenDefaults, {"mNext", "mBack", "mDeleteFrame"}));
     w->actionPerformed(QStringLiteral("mNext"));
-    EXPECT_EQ((std::array<int, 2>{2, 3}), w->currentKeyFrame);
+    EXPECT_EQ((std::array<int, 2>{2, 3}), w->editorState().currentKeyFrame());
     EXPECT_EQ(enabled(*w), with(kOpenDefaults, {"mBack", "mDeleteFrame"}));
     // Next on the last pair changes nothing.
     w->actionPerformed(QStringLiteral("mNext"));
-    EXPECT_EQ((std::array<int, 2>{2, 3}), w->currentKeyFrame);
+    EXPECT_EQ((std::array<int, 2>{2, 3}), w->editorState().currentKeyFrame());
 }
 
 TEST_F(EditorTest, ZoomRunsFromOneToFourInMenuToolbarAndBothPopups)
@@ -123,27 +123,27 @@ TEST_F(EditorTest, ZoomRunsFromOneToFourInMenuToolbarAndBothPopups)
     const Names zoomOut = {"mZoomOut", "iBZoomOut", "pZoomOut0", "pZoomOut1"};
     for (int z = 2; z <= 4; ++z) {
         w->actionPerformed(QStringLiteral("mZoomIn"));
-        EXPECT_EQ(w->zoom, z);
+        EXPECT_EQ(w->editorState().zoom(), z);
     }
     EXPECT_EQ(enabled(*w), with(with(kOpenDefaults, {"mZoomOut", "iBZoomOut", "pZoomOut0", "pZoomOut1"}),
                                {}, {"mZoomIn", "iBZoomIn", "pZoomIn0", "pZoomIn1"}));
     w->actionPerformed(QStringLiteral("mZoomIn"));
-    EXPECT_EQ(w->zoom, 4);
+    EXPECT_EQ(w->editorState().zoom(), 4);
     for (int z = 3; z >= 1; --z) {
         w->actionPerformed(QStringLiteral("mZoomOut"));
-        EXPECT_EQ(w->zoom, z);
+        EXPECT_EQ(w->editorState().zoom(), z);
     }
     w->actionPerformed(QStringLiteral("mZoomOut"));
-    EXPECT_EQ(w->zoom, 1);
+    EXPECT_EQ(w->editorState().zoom(), 1);
     EXPECT_EQ(enabled(*w), kOpenDefaults);
 }
 
 TEST_F(EditorTest, UndoIsEnabledWhileASnapshotWaits)
 {
     newProject();
-    w->ws->addPoint({10, 10});
+    w->project()->addPoint({10, 10});
     w->actionPerformed(QStringLiteral("mPoint"));
-    w->currentPoint = 4;
+    w->editorState().setCurrentPoint(4);
     w->actionPerformed(QStringLiteral("mDelete"));
     EXPECT_EQ(enabled(*w),
               with(kOpenDefaults, {"mUndo", "iBUndo"}, {"mImport", "pImport0", "pImport1"}));
@@ -155,9 +155,9 @@ TEST_F(EditorTest, UndoIsEnabledWhileASnapshotWaits)
 TEST_F(EditorTest, ClosingDropsTheUndoSnapshot)
 {
     newProject();
-    w->ws->addPoint({10, 10});
+    w->project()->addPoint({10, 10});
     w->actionPerformed(QStringLiteral("mPoint"));
-    w->currentPoint = 4;
+    w->editorState().setCurrentPoint(4);
     w->actionPerformed(QStringLiteral("mDelete"));
     answerSaveChanges(QStringLiteral("  No  "));
     w->actionPerformed(QStringLiteral("mClose"));
@@ -184,14 +184,14 @@ TEST_F(EditorTest, StartRenderingSaysItIsNotAvailableYet)
     CoutCapture out;
     w->actionPerformed(QStringLiteral("mStart"));
     EXPECT_NE(out.text().find("Rendering from the editor is not available yet"), std::string::npos);
-    EXPECT_FALSE(w->ws->isUpdate);
+    EXPECT_FALSE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, SelectingAPanelMovesTheRedStrips)
 {
     newProject();
     w->select(1);
-    EXPECT_EQ(w->selectedImage, 1);
+    EXPECT_EQ(w->editorState().selectedImage(), 1);
     EXPECT_EQ((std::array<bool, 4>{w->indicatorSelected(0), w->indicatorSelected(1),
                                    w->indicatorSelected(2), w->indicatorSelected(3)}),
               (std::array<bool, 4>{false, true, false, true}));

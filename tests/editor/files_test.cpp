@@ -12,13 +12,13 @@ namespace {
 TEST_F(EditorTest, NewAsksForTheSizeAndShowsTheFirstPair)
 {
     newProject(200, 150);
-    EXPECT_EQ(w->ws->width, 200);
-    EXPECT_EQ(w->ws->height, 150);
-    EXPECT_EQ(w->ws->nKFrame, 2);
-    EXPECT_EQ(w->ws->nPoint, 4);
-    EXPECT_FALSE(w->ws->isUpdate);
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
-    EXPECT_EQ(w->mode, 0);
+    EXPECT_EQ(w->project()->width, 200);
+    EXPECT_EQ(w->project()->height, 150);
+    EXPECT_EQ(w->project()->nKFrame, 2);
+    EXPECT_EQ(w->project()->nPoint, 4);
+    EXPECT_FALSE(w->project()->isUpdate);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
+    EXPECT_EQ(w->editorState().mode(), 0);
     EXPECT_TRUE(w->showsProject());
 }
 
@@ -37,15 +37,15 @@ TEST_F(EditorTest, SaveAsAppliesTheDefaultSuffixRule)
     for (const Case &c : cases) {
         w = std::make_unique<TestWindow>();
         newProject();
-        w->ws->isUpdate = true;
+        w->project()->isUpdate = true;
         w->saveAnswers.push_back(TestWindow::choice(dir.path(), QString::fromLatin1(c.typed)));
         w->actionPerformed(QStringLiteral("mSaveAs"));
         EXPECT_EQ(w->lastDialogTitle, QStringLiteral("Select save file"));
         EXPECT_EQ(w->lastDialogInitialName, QStringLiteral("morph.tvl3"));
         EXPECT_TRUE(QFileInfo::exists(path(QString::fromLatin1(c.file)))) << c.typed;
-        EXPECT_EQ(w->ws->pathName, path(QString::fromLatin1(c.file)).toStdString());
+        EXPECT_EQ(w->project()->pathName, path(QString::fromLatin1(c.file)).toStdString());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan : ") + QString::fromLatin1(c.typed));
-        EXPECT_FALSE(w->ws->isUpdate) << c.typed;
+        EXPECT_FALSE(w->project()->isUpdate) << c.typed;
     }
 }
 
@@ -55,62 +55,62 @@ TEST_F(EditorTest, SaveWithoutAPathAsksForOneAndLaterSavesWithoutAsking)
     w->saveAnswers.push_back(TestWindow::choice(dir.path(), QStringLiteral("first")));
     w->actionPerformed(QStringLiteral("mSave"));
     EXPECT_EQ(w->fileDialogsShown, 1);
-    w->ws->isUpdate = true;
+    w->project()->isUpdate = true;
     w->actionPerformed(QStringLiteral("mSave"));
     EXPECT_EQ(w->fileDialogsShown, 1);
-    EXPECT_FALSE(w->ws->isUpdate);
+    EXPECT_FALSE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, CancelledSaveAsChangesNothing)
 {
     newProject();
-    w->ws->isUpdate = true;
+    w->project()->isUpdate = true;
     w->saveAnswers.push_back(std::nullopt);
     w->actionPerformed(QStringLiteral("mSaveAs"));
-    EXPECT_EQ(w->ws->fileName, "untitled.tvl");
-    EXPECT_FALSE(w->ws->pathName.has_value());
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_EQ(w->project()->fileName, "untitled.tvl");
+    EXPECT_FALSE(w->project()->pathName.has_value());
+    EXPECT_TRUE(w->project()->isUpdate);
 }
 
 TEST_F(EditorTest, FailedSaveReportsAndKeepsTheProjectChanged)
 {
     newProject();
-    w->ws->isUpdate = true;
+    w->project()->isUpdate = true;
     w->saveAnswers.push_back(TestWindow::choice(path(QStringLiteral("missing-dir")), QStringLiteral("x")));
     CoutCapture out;
     w->actionPerformed(QStringLiteral("mSaveAs"));
     EXPECT_NE(out.text().find("[ERROR] data write error."), std::string::npos);
     EXPECT_EQ(takeErrorWindows(), std::vector<QString>{QStringLiteral("[ERROR]\nData write error")});
-    EXPECT_TRUE(w->ws->isUpdate);
+    EXPECT_TRUE(w->project()->isUpdate);
     // The new name stays, so the next Save tries the same place again.
-    EXPECT_EQ(w->ws->fileName, "x");
+    EXPECT_EQ(w->project()->fileName, "x");
 }
 
 TEST_F(EditorTest, OpenShowsASavedProject)
 {
     newProject(64, 48);
-    w->ws->setImage(0, Image(8, 6, 0xFF336699u));
-    w->ws->addPoint({5, 7});
+    w->project()->setImage(0, Image(8, 6, 0xFF336699u));
+    w->project()->addPoint({5, 7});
     w->saveAnswers.push_back(TestWindow::choice(dir.path(), QStringLiteral("round")));
     w->actionPerformed(QStringLiteral("mSaveAs"));
     w->actionPerformed(QStringLiteral("mClose"));
-    ASSERT_EQ(w->ws, nullptr);
+    ASSERT_EQ(w->project(), nullptr);
     EXPECT_FALSE(w->showsProject());
 
     w->openAnswers.push_back(TestWindow::choice(dir.path(), QStringLiteral("round.tvl3")));
     w->actionPerformed(QStringLiteral("mOpen"));
     EXPECT_EQ(w->lastDialogTitle, QStringLiteral("Select open file"));
     EXPECT_EQ(w->lastDialogInitialName, QStringLiteral("*.tvl3"));
-    ASSERT_NE(w->ws, nullptr);
-    EXPECT_EQ(w->ws->width, 64);
-    EXPECT_EQ(w->ws->nPoint, 5);
-    EXPECT_TRUE(w->ws->frame(0).hasImage());
-    EXPECT_FALSE(w->ws->frame(1).hasImage());
-    EXPECT_EQ(w->ws->fileName, "round.tvl3");
-    EXPECT_EQ(w->ws->pathName, path(QStringLiteral("round.tvl3")).toStdString());
-    EXPECT_FALSE(w->ws->isUpdate);
+    ASSERT_NE(w->project(), nullptr);
+    EXPECT_EQ(w->project()->width, 64);
+    EXPECT_EQ(w->project()->nPoint, 5);
+    EXPECT_TRUE(w->project()->frame(0).hasImage());
+    EXPECT_FALSE(w->project()->frame(1).hasImage());
+    EXPECT_EQ(w->project()->fileName, "round.tvl3");
+    EXPECT_EQ(w->project()->pathName, path(QStringLiteral("round.tvl3")).toStdString());
+    EXPECT_FALSE(w->project()->isUpdate);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan : round.tvl3"));
-    EXPECT_EQ((std::array<int, 2>{0, 1}), w->currentKeyFrame);
+    EXPECT_EQ((std::array<int, 2>{0, 1}), w->editorState().currentKeyFrame());
     EXPECT_TRUE(w->showsProject());
 }
 
@@ -118,7 +118,7 @@ TEST_F(EditorTest, CancelledOpenLeavesTheAreaBlank)
 {
     w->openAnswers.push_back(std::nullopt);
     w->actionPerformed(QStringLiteral("mOpen"));
-    EXPECT_EQ(w->ws, nullptr);
+    EXPECT_EQ(w->project(), nullptr);
     EXPECT_FALSE(w->showsProject());
 }
 
@@ -140,7 +140,7 @@ TEST_F(EditorTest, FailedOpenLeavesTheWindowWithoutProject)
         EXPECT_FALSE(w->openWorkset(path(QString::fromLatin1(name))));
         EXPECT_NE(out.text().find("[ERROR] data read error."), std::string::npos) << name;
         EXPECT_EQ(takeErrorWindows(), std::vector<QString>{QStringLiteral("[ERROR]\nData read error")});
-        EXPECT_EQ(w->ws, nullptr) << name;
+        EXPECT_EQ(w->project(), nullptr) << name;
         EXPECT_FALSE(w->showsProject());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan"));
         EXPECT_TRUE(w->enabledStates().at("mOpen"));
@@ -182,16 +182,16 @@ TEST_P(CloseAndQuit, EndsOnlyWhenNothingIsLost)
 {
     const CloseCase &c = GetParam();
     newProject();
-    w->ws->isUpdate = true;
+    w->project()->isUpdate = true;
     switch (c.save) {
     case SaveEnd::Written:
-        w->ws->pathName = path(QStringLiteral("kept.tvl3")).toStdString();
+        w->project()->pathName = path(QStringLiteral("kept.tvl3")).toStdString();
         break;
     case SaveEnd::SaveAsCancelled:
         w->saveAnswers.push_back(std::nullopt);
         break;
     case SaveEnd::WriteFails:
-        w->ws->pathName = path(QStringLiteral("no-such-dir/kept.tvl3")).toStdString();
+        w->project()->pathName = path(QStringLiteral("no-such-dir/kept.tvl3")).toStdString();
         break;
     }
     const bool yes = QString::fromLatin1(c.answer) == QLatin1String(" Yes ");
@@ -199,11 +199,11 @@ TEST_P(CloseAndQuit, EndsOnlyWhenNothingIsLost)
     CoutCapture out;
     w->actionPerformed(QString::fromLatin1(c.command));
 
-    EXPECT_EQ(w->ws != nullptr, c.projectStays);
+    EXPECT_EQ(w->project() != nullptr, c.projectStays);
     EXPECT_EQ(w->showsProject(), c.projectStays);
     EXPECT_EQ(w->exits, c.exits ? std::vector<int>{0} : std::vector<int>{});
     if (c.projectStays) {
-        EXPECT_EQ(w->ws->isUpdate, !(yes && c.save == SaveEnd::Written));
+        EXPECT_EQ(w->project()->isUpdate, !(yes && c.save == SaveEnd::Written));
     }
     EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("kept.tvl3"))), yes && c.save == SaveEnd::Written);
     if (yes && c.save == SaveEnd::WriteFails) {
@@ -235,7 +235,7 @@ TEST_F(EditorTest, CloseAndQuitWithoutChangesDoNotAsk)
     EXPECT_EQ(w->exits, std::vector<int>{0});
     newProject();
     w->actionPerformed(QStringLiteral("mClose"));
-    EXPECT_EQ(w->ws, nullptr);
+    EXPECT_EQ(w->project(), nullptr);
     newProject();
     w->actionPerformed(QStringLiteral("mQuit"));
     EXPECT_EQ(w->exits, (std::vector<int>{0, 0}));
@@ -244,11 +244,11 @@ TEST_F(EditorTest, CloseAndQuitWithoutChangesDoNotAsk)
 TEST_F(EditorTest, TheCloseBoxIsQuit)
 {
     newProject();
-    w->ws->isUpdate = true;
+    w->project()->isUpdate = true;
     w->show();
     answerSaveChanges(QStringLiteral("Cancel"));
     EXPECT_FALSE(w->close());
-    EXPECT_NE(w->ws, nullptr);
+    EXPECT_NE(w->project(), nullptr);
     EXPECT_TRUE(w->isVisible());
     answerSaveChanges(QStringLiteral("  No  "));
     w->close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/catalogpanel.h"
 #include "editor/imagebutton.h"
 #include "editor/imagepanel.h"
 #include "editor/indicator.h"
@@ -55,6 +56,7 @@ public:
 
     void setGrowDialog(QWidget *dialog) { growDialog = dialog; }
     QWidget *panel(int i) const { return imagePanel[std::size_t(i)]; }
+    QWidget *strip() const { return catPanel; }
     bool indicatorSelected(int i) const { return indicatorPanel[std::size_t(i)]->selected; }
 
 protected:

@@ -163,24 +163,7 @@ TEST(ProjectFile, WriteReadRoundTrip)
             ASSERT_EQ(b.img->width(), a.img->width());
             for (std::size_t i = 0; i < a.img->pixelCount(); ++i)
                 ASSERT_EQ(b.img->data()[i], a.img->data()[i] | 0xFF000000u);
-            EXPECT_NE(b.catImg, nullptr);
         }
-    }
-    EXPECT_EQ(bytesOf(back), bytes);
-}
-
-TEST(ProjectFile, ReadingWithoutThumbnailsKeepsEverythingElse)
-{
-    Workset ws = sampleProject();
-    const auto bytes = bytesOf(ws);
-    MemorySource source(bytes);
-    DataInput in(source);
-    Workset back;
-    back.read(in, Thumbnails::Skip);
-    for (int k = 0; k < ws.nKFrame; ++k) {
-        EXPECT_EQ(back.frame(k).catImg, nullptr);
-        EXPECT_EQ(back.frame(k).rate, ws.frame(k).rate);
-        EXPECT_EQ(back.frame(k).hasImage(), ws.frame(k).hasImage());
     }
     EXPECT_EQ(bytesOf(back), bytes);
 }

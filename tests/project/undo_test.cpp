@@ -70,26 +70,6 @@ TEST(Undo, RestoresOffsetsMethodAndFrameCountButNotImages)
     EXPECT_TRUE(ws.frame(1).hasImage());
 }
 
-TEST(Undo, RestoredOffsetsRedrawTheThumbnailOutline)
-{
-    Workset ws = project();
-    ws.setImage(0, Image(400, 300, 0xFF000000));
-    const auto before = ws.frame(0).catImg;
-    ASSERT_NE(before, nullptr);
-    Undo undo;
-    undo.saveForUndo(ws);
-    ws.frame(0).offsetX = 0;
-    ws.frame(0).offsetY = 0;
-    ws.frame(0).updateCatalog(ws.width, ws.height, ws.controlColor);
-    ASSERT_NE(*ws.frame(0).catImg, *before);
-    const auto untouched = ws.frame(1).catImg;
-
-    ASSERT_TRUE(undo.doUndo(ws));
-    EXPECT_EQ(*ws.frame(0).catImg, *before);
-    // Key frames whose offsets did not change keep their thumbnail as it is.
-    EXPECT_EQ(ws.frame(1).catImg, untouched);
-}
-
 TEST(Undo, SnapshotIsNeverRestoredIntoAnotherProject)
 {
     auto first = std::make_unique<Workset>(project());

@@ -107,7 +107,6 @@ TEST(Workset, InsertAtFrontKeepsSettingsButDropsImage)
     EXPECT_TRUE(ws.isUpdate);
     const KeyFrame &first = ws.frame(0);
     EXPECT_FALSE(first.hasImage());
-    EXPECT_EQ(first.catImg, nullptr);
     EXPECT_EQ(first.method, 2);
     EXPECT_EQ(first.nFrame, 7);
     EXPECT_EQ(first.point[2], (Point{320, 240}));

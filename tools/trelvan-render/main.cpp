@@ -34,8 +34,7 @@ int main(int argc, char **argv)
         // they stay out of the JSON on standard output.
         std::streambuf *saved = std::cout.rdbuf(std::cerr.rdbuf());
         try {
-            // Nothing here shows a key frame strip.
-            ws = readProjectFile(options.project, kDefaultControlColor, Thumbnails::Skip);
+            ws = readProjectFile(options.project);
         } catch (...) {
             std::cout.rdbuf(saved);
             throw;

@@ -1,7 +1,7 @@
 #include "renderoptions.h"
 
 #include "project/projectfile.h"
-#include "project/trelvanrsrc.h"
+#include "project/limits.h"
 
 #include <algorithm>
 #include <cctype>

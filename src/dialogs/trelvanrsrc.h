@@ -1,19 +1,17 @@
 #pragma once
 
+#include "project/limits.h"
+
 #include <string>
 
 namespace trelvan {
 
-// The editor's shared table of limits, strip geometry and user-visible texts.
-// Texts are exact, blanks included (kOk has two blanks on each side).
+// The editor's table of strip geometry and user-visible texts, on top of the
+// model's limits. Texts are exact, blanks included (kOk has two blanks on
+// each side).
 namespace TrelvanRSRC {
 
-// Versions and limits
-inline constexpr const char *version = "3.00";
 inline constexpr const char *kVerString = "3.1";
-inline constexpr int kMaxBound = 1024;
-inline constexpr int kMaxKFrame = 128;
-inline constexpr int kMaxpoint = 1024;
 inline constexpr int MAXZOOM = 4;
 
 // Key frame strip and thumbnails
@@ -112,9 +110,5 @@ inline constexpr const char *kCloseSave = "Save changes before closed.";
 inline const std::string kAboutString = std::string("Trelvan ver") + kVerString + "\n\n";
 
 } // namespace TrelvanRSRC
-
-// Largest output width or height the system accepts: one frame at this size
-// already takes a gigabyte, and the renderer holds several.
-inline constexpr int kMaxOutputSide = 16384;
 
 } // namespace trelvan

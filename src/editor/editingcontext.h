@@ -1,0 +1,38 @@
+#pragma once
+
+class QString;
+
+namespace trelvan {
+
+class EditorState;
+class ThumbnailCache;
+
+// What the editing panels and the key frame strip may ask of the window they
+// sit in: its editing state, the strip's thumbnails, and the refreshes and
+// commands that follow an edit. Tests of a panel implement it without a
+// whole main window.
+class EditingContext
+{
+public:
+    virtual EditorState &editorState() = 0;
+    virtual const EditorState &editorState() const = 0;
+    virtual ThumbnailCache &thumbnails() = 0;
+
+    // Makes panel `which` (0 left, 1 right) the selected one.
+    virtual void select(int which) = 0;
+    // Repaints both panels and the strip after any change of the project or
+    // of what they show.
+    virtual void updateViews() = 0;
+    // Repaints the small areas around point `index` or boundary `index`.
+    virtual void updatePoint(int index) = 0;
+    virtual void updateBoundary(int index) = 0;
+    // Recomputes the title and every enabled state.
+    virtual void updateMenus() = 0;
+    // Carries out a command of the menus ("mRendOpt", ...).
+    virtual void actionPerformed(const QString &command) = 0;
+
+protected:
+    ~EditingContext() = default;
+};
+
+} // namespace trelvan

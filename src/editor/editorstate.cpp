@@ -1,0 +1,56 @@
+#include "editor/editorstate.h"
+
+#include "dialogs/trelvanrsrc.h"
+
+#include <algorithm>
+
+namespace trelvan {
+
+void EditorState::openProject(std::unique_ptr<Workset> project)
+{
+    ws = std::move(project);
+    undoSnapshot.disableUndo();
+    point = -1;
+    boundary = -1;
+    pair = {0, 1};
+}
+
+void EditorState::closeProject()
+{
+    ws.reset();
+    undoSnapshot.disableUndo();
+    point = -1;
+    boundary = -1;
+}
+
+bool EditorState::zoomIn()
+{
+    if (zoomFactor >= TrelvanRSRC::MAXZOOM)
+        return false;
+    ++zoomFactor;
+    return true;
+}
+
+bool EditorState::zoomOut()
+{
+    if (zoomFactor <= 1)
+        return false;
+    --zoomFactor;
+    return true;
+}
+
+void EditorState::setMode(int mode)
+{
+    editMode = std::clamp(mode, int(kImageMode), int(kBoundaryMode));
+    point = -1;
+    boundary = -1;
+}
+
+void EditorState::showPair(int left)
+{
+    const int last = ws ? ws->nKFrame - 2 : 0;
+    left = std::clamp(left, 0, std::max(0, last));
+    pair = {left, left + 1};
+}
+
+} // namespace trelvan

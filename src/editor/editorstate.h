@@ -1,0 +1,71 @@
+#pragma once
+
+#include "project/undo.h"
+#include "project/workset.h"
+
+#include <array>
+#include <memory>
+
+namespace trelvan {
+
+// What the mouse does in the editing panels.
+enum EditMode : int { kImageMode = 0, kPointMode = 1, kBoundaryMode = 2 };
+
+// The editor's editing state: the open project and its undo snapshot, and
+// what both panels and the strip show and have selected. The panels keep no
+// copy of any of it; they read it at every paint and mouse event.
+//
+// The setters keep the state consistent: the pair shown is always two
+// neighbouring key frames of the project, the zoom stays within 1 to MAXZOOM,
+// and changing the mode drops the current point and boundary.
+class EditorState
+{
+public:
+    Workset *project() { return ws.get(); }
+    const Workset *project() const { return ws.get(); }
+    bool hasProject() const { return ws != nullptr; }
+    // Takes `project` as the open one, showing its first pair with nothing
+    // selected; the undo snapshot of the previous project is dropped.
+    void openProject(std::unique_ptr<Workset> project);
+    void closeProject();
+
+    Undo &undo() { return undoSnapshot; }
+    const Undo &undo() const { return undoSnapshot; }
+
+    int zoom() const { return zoomFactor; }
+    // Answer whether the zoom changed.
+    bool zoomIn();
+    bool zoomOut();
+
+    int mode() const { return editMode; }
+    // The new mode, with no current point or boundary.
+    void setMode(int mode);
+
+    int currentPoint() const { return point; }
+    int currentBoundary() const { return boundary; }
+    void setCurrentPoint(int index) { point = index; }
+    void setCurrentBoundary(int index) { boundary = index; }
+
+    // The panel (0 left, 1 right) whose key frame the frame commands act on.
+    int selectedImage() const { return selected; }
+    void setSelectedImage(int panel) { selected = panel == 0 ? 0 : 1; }
+
+    // The key frames shown in the left and right panel.
+    const std::array<int, 2> &currentKeyFrame() const { return pair; }
+    int keyFrameOf(int panel) const { return pair[panel == 0 ? 0 : 1]; }
+    // Shows key frames `left` and `left` + 1, moved inside the project when
+    // `left` is out of range.
+    void showPair(int left);
+
+private:
+    std::unique_ptr<Workset> ws;
+    Undo undoSnapshot;
+    int zoomFactor = 1;
+    int editMode = kImageMode;
+    int point = -1;
+    int boundary = -1;
+    int selected = 0;
+    std::array<int, 2> pair{0, 0};
+};
+
+} // namespace trelvan
