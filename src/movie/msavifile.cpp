@@ -16,9 +16,6 @@ namespace trelvan {
 
 namespace {
 
-// The library takes the rate as a signed 16-bit number.
-constexpr int kMaxFps = 32767;
-
 void reportWriteError(TrelvanLibrary &library)
 {
     std::cout << "[ERROR] AVI write error: " << library.lastError() << std::endl;
@@ -56,7 +53,7 @@ bool MSAVIFile::aviPre1()
 {
     if (!aviFile)
         return false;
-    if (fps < 1 || fps > kMaxFps) {
+    if (!isAviFrameRate(fps)) {
         std::cout << "[ERROR] invalid frame rate: " << fps << std::endl;
         ErrorDialog::report(QStringLiteral("Frames per second must be from 1 to 32767."));
         return false;

@@ -1,5 +1,6 @@
 #include "imageio/bmpreader.h"
 #include "imageio/imagecolordecreaser.h"
+#include "programrun.h"
 #include "project/projectfile.h"
 #include "referencerender.h"
 #include "render/framesequence.h"
@@ -7,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,27 +17,13 @@
 #include <random>
 #include <sstream>
 
-extern char **environ;
-
 namespace trelvan {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readText;
+using test::RunResult;
 
 class TrelvanRender : public ::testing::Test
 {
@@ -58,30 +42,7 @@ protected:
     // error going to files.
     RunResult run(std::vector<std::string> args)
     {
-        const std::string program = TRELVAN_BINARY_DIR "/bin/trelvan-render";
-        args.insert(args.begin(), program);
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        RunResult r;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = readText(outPath);
-        r.err = readText(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
-        return r;
+        return test::runProgram(TRELVAN_BINARY_DIR "/bin/trelvan-render", std::move(args), dir);
     }
 
     std::string saveProject(Workset &ws, const std::string &name = "project.tvl3")

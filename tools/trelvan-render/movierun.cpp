@@ -2,11 +2,14 @@
 
 #include "consoleprogress.h"
 #include "imageio/ioerror.h"
+#include "movie/avisink.h"
+#include "movie/trelvanlibrary.h"
 #include "project/workset.h"
 #include "render/gifsink.h"
 #include "render/movieexport.h"
 #include "render/stillfilesink.h"
 
+#include <iostream>
 #include <memory>
 
 namespace trelvan::cli {
@@ -29,6 +32,9 @@ std::unique_ptr<FrameSink> sinkFor(const RenderOptions &options)
     switch (options.format) {
     case OutputFormat::Gif:
         return std::make_unique<GifSink>(GifSink::pathFor(options.output), options.gifDelay(), options.loop);
+    case OutputFormat::Avi:
+        return std::make_unique<AviSink>(TrelvanLibrary::shared(), options.output,
+                                         AviOptions{options.fps, options.aviCodec, options.aviQuality});
     case OutputFormat::Jpeg:
         return std::make_unique<StillFileSink>(StillFileSink::basePathFor(options.output), StillFormat::Jpeg,
                                                options.jpegQuality);
@@ -76,7 +82,12 @@ void runMovie(const Workset &ws, const RenderOptions &options)
         settings.range = *options.frames;
     }
     MovieExporter exporter(ws, settings);
-    const std::unique_ptr<FrameSink> sink = sinkFor(options);
+    std::unique_ptr<FrameSink> sink;
+    try {
+        sink = sinkFor(options);
+    } catch (const IOError &e) {
+        throw RunError("cannot write " + options.output + ": " + causeWithoutPath(options.output, e.what()));
+    }
     ConsoleProgress progress(exporter.range().last - exporter.range().first + 1, options.quiet,
                              exporter.range().first);
     ConsoleListener listener(progress);
@@ -85,6 +96,11 @@ void runMovie(const Workset &ws, const RenderOptions &options)
     } catch (const ExportError &e) {
         progress.finish();
         throw RunError(e.what());
+    }
+    // Beside the progress lines: which encoder stands for the chosen compressor.
+    if (const auto *avi = dynamic_cast<const AviSink *>(sink.get()); avi != nullptr && !options.quiet) {
+        progress.finish();
+        std::cerr << "AVI encoder: " << avi->encoder() << std::endl;
     }
 }
 

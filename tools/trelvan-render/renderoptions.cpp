@@ -1,5 +1,6 @@
 #include "renderoptions.h"
 
+#include "movie/avioptions.h"
 #include "project/projectfile.h"
 #include "project/limits.h"
 
@@ -15,16 +16,27 @@ const char *const kUsage =
     "\n"
     "Renders the movie of a Trelvan project (.tvl3) without a window: numbered\n"
     "JPEG or BMP still files named after OUT (clip.jpg gives clip0.jpg, clip1.jpg,\n"
-    "...) or one animated GIF file.\n"
+    "...), one animated GIF file or one AVI movie.\n"
     "\n"
     "  --info              print the project's size, points and key frames as JSON\n"
     "  -o, --output OUT    output file name\n"
-    "  --format FORMAT     jpeg, bmp or gif (default: from OUT's extension)\n"
+    "  --format FORMAT     jpeg, bmp, gif or avi (default: from OUT's extension)\n"
     "  --quality Q         samples per pixel: 1, 2 or 4 (default 2)\n"
     "  --round-trip        run forward and back\n"
     "  --jpeg-quality N    JPEG quality 0 to 100 (default 80)\n"
-    "  --fps N             GIF frames per second, 1 or more (default 10)\n"
+    "  --fps N             GIF or AVI frames per second, 1 to 1000 (default 10)\n"
     "  --loop N            GIF play count, 0 = forever (default 0)\n"
+    "  --codec C           AVI compressor, by index or name (default 3, cinepak):\n"
+    "                        0 msvideo1  Microsoft Video 1\n"
+    "                        1 msrle     stored as uncompressed RGB\n"
+    "                        2 jpeg      Motion JPEG\n"
+    "                        3 cinepak   Cinepak\n"
+    "                        4 yuv       uncompressed YUV 4:1:0\n"
+    "                        5 indeo21   stored as MPEG-4 part 2\n"
+    "                        6 indeo32   stored as MPEG-4 part 2\n"
+    "                      MS Video 1 and Cinepak need sides in multiples of 4;\n"
+    "                      other sizes get Motion JPEG\n"
+    "  --avi-quality N     AVI quality 0 to 900 (default 750)\n"
     "  --frames A-B        render only frames A to B of the sequence\n"
     "  --pair K --at P     render the one frame P percent of the way from key\n"
     "                      frame K to K+1 into OUT (.jpg or .bmp)\n"
@@ -69,7 +81,9 @@ OutputFormat parseFormat(const std::string &text)
         return OutputFormat::Bmp;
     if (text == "gif")
         return OutputFormat::Gif;
-    throw UsageError("unknown format '" + text + "' (jpeg, bmp or gif)");
+    if (text == "avi")
+        return OutputFormat::Avi;
+    throw UsageError("unknown format '" + text + "' (jpeg, bmp, gif or avi)");
 }
 
 } // namespace
@@ -88,6 +102,8 @@ std::optional<OutputFormat> formatOfName(const std::string &path)
         return OutputFormat::Bmp;
     if (ext == "gif")
         return OutputFormat::Gif;
+    if (ext == "avi")
+        return OutputFormat::Avi;
     return std::nullopt;
 }
 
@@ -123,6 +139,14 @@ RenderOptions parseOptions(const std::vector<std::string> &args)
             o.jpegQuality = int(parseNumber(value(), a, 0, 100));
         } else if (a == "--fps") {
             o.fps = int(parseNumber(value(), a, 1, 1000));
+        } else if (a == "--codec") {
+            const std::string &name = value();
+            const std::optional<int> codec = aviCompressorOfName(name);
+            if (!codec)
+                throw UsageError("unknown AVI compressor '" + name + "' (0 to 6 or a name; see --help)");
+            o.aviCodec = *codec;
+        } else if (a == "--avi-quality") {
+            o.aviQuality = int(parseNumber(value(), a, 0, 900));
         } else if (a == "--loop") {
             o.loop = int(parseNumber(value(), a, 0, 65535));
         } else if (a == "--threads") {
@@ -156,9 +180,9 @@ RenderOptions parseOptions(const std::vector<std::string> &args)
     if (!format)
         format = formatOfName(o.output);
     if (!format)
-        throw UsageError("cannot tell the format from '" + o.output + "'; give --format jpeg|bmp|gif");
+        throw UsageError("cannot tell the format from '" + o.output + "'; give --format jpeg|bmp|gif|avi");
     o.format = *format;
-    if (o.preview() && o.format == OutputFormat::Gif)
+    if (o.preview() && (o.format == OutputFormat::Gif || o.format == OutputFormat::Avi))
         throw UsageError("--pair writes one still image: .jpg or .bmp");
     return o;
 }

@@ -10,7 +10,7 @@
 
 namespace trelvan::cli {
 
-enum class OutputFormat { Jpeg, Bmp, Gif };
+enum class OutputFormat { Jpeg, Bmp, Gif, Avi };
 
 // A command line that cannot be carried out as given (exit status 2).
 class UsageError : public std::runtime_error
@@ -30,7 +30,9 @@ struct RenderOptions
     int quality = 2;
     bool roundTrip = false;
     int jpegQuality = 80;
-    int fps = 10;
+    int fps = 10;             // GIF and AVI
+    int aviCodec = 3;         // Cinepak
+    int aviQuality = 750;
     int loop = 0;
     int threads = 0; // all cores
     bool quiet = false;
@@ -46,8 +48,8 @@ struct RenderOptions
 // Parses the arguments after the program name. Throws UsageError.
 RenderOptions parseOptions(const std::vector<std::string> &args);
 
-// The format a file name's extension names (.jpg/.jpeg, .bmp, .gif, any
-// case), if any.
+// The format a file name's extension names (.jpg/.jpeg, .bmp, .gif, .avi,
+// any case), if any.
 std::optional<OutputFormat> formatOfName(const std::string &path);
 
 extern const char *const kUsage;

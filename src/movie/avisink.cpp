@@ -1,0 +1,71 @@
+#include "movie/avisink.h"
+
+#include "imageio/bmpencoder.h"
+#include "imageio/ioerror.h"
+#include "movie/trelvanlibrary.h"
+
+namespace trelvan {
+
+namespace {
+
+std::string reason(TrelvanLibrary &library, const char *fallback)
+{
+    std::string text = library.lastError();
+    return text.empty() ? fallback : text;
+}
+
+// A library that cannot be bound fails the write like any other cause.
+template <class Call>
+bool callLibrary(Call call)
+{
+    try {
+        return call();
+    } catch (const LinkError &e) {
+        throw IOError(std::string("libtrelvan cannot be loaded: ") + e.what());
+    }
+}
+
+} // namespace
+
+AviSink::AviSink(TrelvanLibrary &library, std::string path, const AviOptions &options)
+    : library_(library), path_(std::move(path)), options_(options)
+{
+    if (!isAviFrameRate(options_.fps))
+        throw IOError("the frame rate must be from 1 to " + std::to_string(kMaxAviFps) + ", not " +
+                      std::to_string(options_.fps));
+    if (!callLibrary([&] { return library_.aviPre1(path_); }))
+        throw IOError(reason(library_, "the movie cannot be started"));
+}
+
+void AviSink::writeFrame(std::int64_t, const Image &image)
+{
+    const BmpEncoder encoded(image);
+    if (!streamReady_) {
+        if (!callLibrary([&] {
+                return library_.aviPre2(encoded.infoheader.getBytes(), options_.fps,
+                                        options_.compressionMethod, options_.compressionQuality);
+            }))
+            throw IOError(reason(library_, "the movie cannot be set up"));
+        streamReady_ = true;
+        encoder_ = library_.aviEncoder();
+    }
+    if (!callLibrary([&] {
+            return library_.aviComp(encoded.infoheader.getBytes(), encoded.byteMatrix.getBytes(),
+                                    framesAdded_);
+        }))
+        throw IOError(reason(library_, "the frame was not added"));
+    ++framesAdded_;
+}
+
+void AviSink::finish()
+{
+    if (!callLibrary([&] { return library_.aviPost(); }))
+        throw IOError(reason(library_, "the movie cannot be finished"));
+}
+
+std::string AviSink::targetOf(std::int64_t) const
+{
+    return path_;
+}
+
+} // namespace trelvan
