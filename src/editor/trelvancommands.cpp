@@ -8,10 +8,12 @@
 #include "dialogs/okdialog.h"
 #include "dialogs/optiondialog.h"
 #include "editor/catalogpanel.h"
+#include "editor/helpfile.h"
 #include "editor/imagepanel.h"
 #include "editor/stripscrollpane.h"
 #include "dialogs/trelvanrsrc.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -192,7 +194,9 @@ void Trelvan::relayoutStrip()
 void Trelvan::doHelp()
 {
     std::cout << "help.html" << std::endl;
-    if (!openHelpFile(QDir::current().absoluteFilePath(QStringLiteral("help.html")))) {
+    const QString path =
+        findHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    if (path.isEmpty() || !openHelpFile(path)) {
         OkDialog dialog(this, QString::fromUtf8(R::kSeeHelp));
         dialog.exec();
     }
