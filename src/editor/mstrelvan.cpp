@@ -1,14 +1,31 @@
 #include "editor/mstrelvan.h"
 
 #include "dialogs/trelvanrsrc.h"
+#include "editor/imagebutton.h"
+#include "movie/msavifile.h"
+#include "movie/msclipboard.h"
+#include "movie/trelvanlibrary.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 
 #include <iostream>
 
 namespace trelvan {
 
-MSTrelvan::MSTrelvan(QWidget *parent) : Trelvan(parent) {}
+MSTrelvan::MSTrelvan(QWidget *parent) : MSTrelvan(parent, TrelvanLibrary::shared()) {}
+
+MSTrelvan::MSTrelvan(QWidget *parent, TrelvanLibrary &library)
+    : Trelvan(parent), clipB(std::make_unique<MSClipboard>(this, library)), library_(library)
+{
+    // Paste follows what other programs put on the clipboard, too.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { updateCopyPasteMenu(); });
+    updateMenus();
+}
+
+MSTrelvan::~MSTrelvan() = default;
 
 int MSTrelvan::main(int argc, char **argv)
 {
@@ -21,6 +38,87 @@ int MSTrelvan::main(int argc, char **argv)
     if (args.size() > 1)
         window.openWorkset(args.at(1));
     return app.exec();
+}
+
+void MSTrelvan::updateCopyPasteMenu()
+{
+    // Called from the base constructor too, before the clipboard exists.
+    const Workset *ws = project();
+    const bool canCopy =
+        ws != nullptr &&
+        ws->frame(editorState().keyFrameOf(editorState().selectedImage())).hasImage();
+    const bool canPaste = ws != nullptr && clipB && clipB->isEnable();
+    for (QAction *item : {mCopy, pCopy[0], pCopy[1]})
+        item->setEnabled(canCopy);
+    for (QAction *item : {mPaste, pPaste[0], pPaste[1]})
+        item->setEnabled(canPaste);
+    iBCopy->setEnabled(canCopy);
+    iBPaste->setEnabled(canPaste);
+}
+
+void MSTrelvan::doCopy()
+{
+    const Workset *ws = project();
+    if (ws == nullptr)
+        return;
+    const KeyFrame &frame = ws->frame(editorState().keyFrameOf(editorState().selectedImage()));
+    if (frame.hasImage())
+        clipB->copyImage(*frame.img);
+}
+
+void MSTrelvan::doPaste()
+{
+    Workset *ws = project();
+    if (ws == nullptr)
+        return;
+    std::optional<Image> pasted = clipB->pasteImage();
+    if (!pasted)
+        return;
+    ws->setImage(editorState().keyFrameOf(editorState().selectedImage()), *pasted);
+    ws->isUpdate = true;
+    updateViews();
+    updateMenus();
+}
+
+bool MSTrelvan::isAVIEnable() const
+{
+    return library_.available();
+}
+
+bool MSTrelvan::makeAVIPre()
+{
+    auto chooser = [this](const QString &title, const QString &initialName) {
+        std::optional<MSAVIFile::ChosenFile> chosen;
+        if (const std::optional<FileChoice> choice = chooseSaveFile(title, initialName))
+            chosen = MSAVIFile::ChosenFile{choice->directory, choice->name};
+        return chosen;
+    };
+    avi = std::make_unique<MSAVIFile>(this, chooser, library_, player);
+    aviint = true;
+    return avi->aviPre1();
+}
+
+bool MSTrelvan::makeAVIMain(const Image &frame)
+{
+    if (!avi)
+        return false;
+    if (aviint) {
+        if (!avi->aviPre2(frame))
+            return false;
+        aviint = false;
+        avicnt = 0;
+    }
+    return avi->aviComp(frame, avicnt++);
+}
+
+bool MSTrelvan::makeAVIPost()
+{
+    return avi && avi->aviPost();
+}
+
+bool MSTrelvan::playAVI()
+{
+    return avi && avi->aviPlay();
 }
 
 } // namespace trelvan
