@@ -3,7 +3,10 @@
 #include "imageio/filestream.h"
 #include "imageio/ioerror.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -26,7 +29,66 @@ mode_t targetMode(const std::string &path)
     return 0666 & ~mask;
 }
 
+// Bytes of the final name that the temporary name keeps: enough to tell whose
+// it is, few enough that a long legal name never makes it too long.
+constexpr std::size_t kNameBytesKept = 32;
+
+// The temporary name for `path`: beside it, from the start of its name cut at
+// a character boundary, and ".tmp-XXXXXX" for mkstemp.
+std::string temporaryTemplate(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t keep = std::min(kNameBytesKept, path.size() - nameStart);
+    // Never end inside a UTF-8 sequence.
+    while (keep > 0 && keep < path.size() - nameStart
+           && (static_cast<unsigned char>(path[nameStart + keep]) & 0xC0) == 0x80)
+        --keep;
+    return path.substr(0, nameStart + keep) + ".tmp-XXXXXX";
+}
+
+// Temporary files being written, for a signal handler to remove: fixed slots
+// of plain bytes, since a handler may neither allocate nor lock.
+struct PendingSlot
+{
+    std::atomic<int> state {0}; // 0 free, 1 being filled, 2 holds a name
+    char name[PATH_MAX] {};
+};
+constexpr int kPendingSlots = 16;
+PendingSlot gPending[kPendingSlots];
+
+// The slot now holding `name`, or -1 when every slot is taken or it is too long.
+int rememberPending(const std::string &name)
+{
+    if (name.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kPendingSlots; ++i) {
+        int expected = 0;
+        if (gPending[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(gPending[i].name, name.c_str(), name.size() + 1);
+            gPending[i].state.store(2);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forgetPending(int &slot)
+{
+    if (slot >= 0)
+        gPending[slot].state.store(0);
+    slot = -1;
+}
+
 } // namespace
+
+void removePendingTemporaryFiles() noexcept
+{
+    for (PendingSlot &slot : gPending) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.name);
+    }
+}
 
 AtomicFile::AtomicFile(const std::string &path) : mPath(path)
 {
@@ -34,17 +96,19 @@ AtomicFile::AtomicFile(const std::string &path) : mPath(path)
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         throw IOError(path + ": " + std::strerror(EISDIR));
     mMode = targetMode(path);
-    std::string templ = path + ".tmp-XXXXXX";
+    std::string templ = temporaryTemplate(path);
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
     mFd = ::mkstemp(name.data());
     if (mFd < 0)
         throw IOError(path + ": " + std::strerror(errno));
     mTempName = name.data();
+    mPendingSlot = rememberPending(mTempName);
 }
 
 AtomicFile::~AtomicFile()
 {
+    forgetPending(mPendingSlot);
     if (mFd >= 0)
         ::close(mFd);
     if (!mTempName.empty())
@@ -59,8 +123,11 @@ void AtomicFile::commit()
     mFd = -1;
     if (::close(fd) != 0)
         throw IOError(mPath + ": " + std::strerror(errno));
+    // Still pending during the rename: once it is done, removing the old
+    // temporary name finds nothing.
     if (::rename(mTempName.c_str(), mPath.c_str()) != 0)
         throw IOError(mPath + ": " + std::strerror(errno));
+    forgetPending(mPendingSlot);
     mTempName.clear();
 }
 

@@ -41,6 +41,13 @@ private:
     std::string mTempName;
     mode_t mMode = 0;
     int mFd = -1;
+    int mPendingSlot = -1;
 };
+
+// Removes the temporary files of the writes now in progress, for a program's
+// SIGINT or SIGTERM handler: async-signal-safe (it only calls unlink). The
+// temporary names keep at most the first 32 bytes of the final name, so a long
+// name that is legal stays writable.
+void removePendingTemporaryFiles() noexcept;
 
 } // namespace trelvan

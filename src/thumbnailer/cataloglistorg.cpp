@@ -75,13 +75,6 @@ Image decodeBlock(const OldBlock &block)
     return decodeThumbnail(block.width, block.height, block.bytes.data(), block.bytes.size());
 }
 
-// The reason in an error text "PATH: reason"; texts without the path stay whole.
-std::string causeAfterPath(const std::string &path, const std::string &text)
-{
-    const std::string prefix = path + ": ";
-    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
-}
-
 } // namespace
 
 CatalogListOrg::CatalogListOrg(const std::string &directory, std::ostream &out, std::ostream &err)
@@ -264,7 +257,7 @@ void CatalogListOrg::saveCatalog()
     } catch (const std::exception &e) {
         mOut << "THUMBNAIL WRITE ERROR" << std::endl;
         mOut << "[ERROR] cannot write the catalogue of " << currentDir << ": "
-             << causeAfterPath(catalogPath(), e.what()) << std::endl;
+             << causeWithoutPath(catalogPath(), e.what()) << std::endl;
         mFailed = true;
         return;
     }

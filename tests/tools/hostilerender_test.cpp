@@ -1,7 +1,9 @@
 // trelvan-render against hostile input: projects arriving through a pipe,
 // run as a child process fed by the test.
 #include "imageio/datastream.h"
+#include "project/projectfile.h"
 #include "project/workset.h"
+#include "testprojects.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <filesystem>
+#include <random>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,31 +36,58 @@ std::string slurp(const std::string &path)
     return s.str();
 }
 
-// Runs trelvan-render with `args`, `input` written into its standard input
-// through a pipe. Standard output is dropped.
-ChildRun runWithPipedInput(std::vector<std::string> args, const std::vector<std::uint8_t> &input)
+const std::string kProgram = TRELVAN_BINARY_DIR "/bin/trelvan-render";
+
+// Starts trelvan-render with `args`, standard input from `inputFd` (or
+// /dev/null), standard error into `errFd`, standard output dropped.
+pid_t start(std::vector<std::string> args, int inputFd, int errFd)
 {
-    const std::string program = TRELVAN_BINARY_DIR "/bin/trelvan-render";
-    args.insert(args.begin(), program);
+    args.insert(args.begin(), kProgram);
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(inputFd >= 0 ? inputFd : ::open("/dev/null", O_RDONLY), 0);
+        ::dup2(::open("/dev/null", O_WRONLY), 1);
+        ::dup2(errFd, 2);
+        ::execv(kProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits for the child; its status and what it wrote into `errPath`.
+ChildRun finish(pid_t pid, int errFd, const char *errPath)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ChildRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::close(errFd);
+    run.err = slurp(errPath);
+    ::unlink(errPath);
+    return run;
+}
+
+ChildRun runRender(const std::vector<std::string> &args)
+{
+    char errTemplate[] = "/tmp/render-err-XXXXXX";
+    const int errFd = ::mkstemp(errTemplate);
+    return finish(start(args, -1, errFd), errFd, errTemplate);
+}
+
+// Runs trelvan-render with `args`, `input` written into its standard input
+// through a pipe.
+ChildRun runWithPipedInput(const std::vector<std::string> &args, const std::vector<std::uint8_t> &input)
+{
     char errTemplate[] = "/tmp/render-err-XXXXXX";
     const int errFd = ::mkstemp(errTemplate);
     int pipeFds[2];
-    if (errFd < 0 || ::pipe(pipeFds) != 0)
+    if (errFd < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[0], 0);
-        ::close(pipeFds[1]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(errFd, 2);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
+    const pid_t pid = start(args, pipeFds[0], errFd);
     ::close(pipeFds[0]);
     // The reader may stop early; a broken pipe is then no error of the test.
     const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
@@ -68,14 +100,7 @@ ChildRun runWithPipedInput(std::vector<std::string> args, const std::vector<std:
     }
     ::close(pipeFds[1]);
     std::signal(SIGPIPE, oldHandler);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ChildRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    ::close(errFd);
-    run.err = slurp(errTemplate);
-    ::unlink(errTemplate);
-    return run;
+    return finish(pid, errFd, errTemplate);
 }
 
 std::vector<std::uint8_t> projectBytes(const Workset &ws)
@@ -119,4 +144,149 @@ TEST(HostileRender, ProjectFromAPipeClaimingAHugeImageFailsInOneLine)
     EXPECT_EQ(whole.status, 0) << whole.err;
 }
 
+} // namespace trelvan
+
+namespace trelvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostileOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path()
+              / ("hostile-render-" + std::to_string(::getpid()) + "-"
+                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        auto ws = test::smallMovie();
+        project = (dir / "p.tvl3").string();
+        writeProjectFile(*ws, project);
+        projectBytes = slurp(project);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto &e : fs::directory_iterator(dir))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir;
+    std::string project;
+    std::string projectBytes;
+};
+
+TEST_F(HostileOutput, OutputThatIsTheProjectIsRefusedAndTheProjectKept)
+{
+    fs::create_directories(dir / "sub");
+    fs::create_symlink(project, dir / "link.tvl3");
+    fs::create_directory_symlink(dir, dir / "sub/up");
+    fs::create_hard_link(project, dir / "hard.tvl3");
+    fs::create_symlink(project, dir / "clip3.bmp"); // frame 3 of a "clip" series
+    struct Case { const char *what; std::vector<std::string> args; };
+    const Case cases[] = {
+        {"same path", {"-o", project, "--format", "gif"}},
+        {"same path as a movie", {"-o", project, "--format", "avi"}},
+        {"through a link", {"-o", (dir / "link.tvl3").string(), "--format", "gif"}},
+        {"through a linked directory", {"-o", (dir / "sub/up/p.tvl3").string(), "--format", "gif"}},
+        {"a hard link", {"-o", (dir / "hard.tvl3").string(), "--format", "gif"}},
+        {"one frame of a series", {"-o", (dir / "clip.bmp").string()}},
+        {"the preview frame", {"-o", (dir / "clip3.bmp").string(), "--pair", "0", "--at", "50"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {project, "--quiet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ChildRun run = runRender(args);
+        EXPECT_EQ(run.status, 2) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find("is the project"), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_EQ(slurp(project), projectBytes) << c.what;
+    }
+    // Frames outside the series' range may share the project's name pattern.
+    const ChildRun slice = runRender({project, "--quiet", "-o", (dir / "clip.bmp").string(), "--frames", "0-2"});
+    EXPECT_EQ(slice.status, 0) << slice.err;
+    EXPECT_EQ(slurp(project), projectBytes);
+}
+
+TEST_F(HostileOutput, MissingOrUnusableOutputDirectoryFailsBeforeRendering)
+{
+    std::ofstream(dir / "plain") << "x";
+    struct Case { std::string output; std::string message; };
+    const Case cases[] = {
+        {(dir / "missing/clip.jpg").string(),
+         "trelvan-render: cannot write " + (dir / "missing/clip0.jpg").string() + ": directory "
+             + (dir / "missing").string() + ": No such file or directory\n"},
+        {(dir / "plain/anim.gif").string(),
+         "trelvan-render: cannot write " + (dir / "plain/anim.gif").string() + ": directory "
+             + (dir / "plain").string() + ": Not a directory\n"},
+    };
+    for (const Case &c : cases) {
+        const ChildRun run = runRender({project, "-o", c.output});
+        EXPECT_EQ(run.status, 1) << c.output;
+        // Nothing was rendered: no progress line came before the failure.
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"p.tvl3", "plain"}));
+}
+
+TEST_F(HostileOutput, GifFramesPerSecondOutsideOneToHundredAreRefused)
+{
+    for (const char *fps : {"0", "101", "1000"}) {
+        const ChildRun run = runRender({project, "-o", (dir / "a.gif").string(), "--fps", fps});
+        EXPECT_EQ(run.status, 2) << fps;
+        EXPECT_NE(run.err.find("--fps must be from 1 to "), std::string::npos) << run.err;
+    }
+    EXPECT_NE(runRender({project, "-o", (dir / "a.gif").string(), "--fps", "101"}).err.find("1 to 100 for a GIF"),
+              std::string::npos);
+    EXPECT_EQ(runRender({project, "--quiet", "-o", (dir / "a.gif").string(), "--fps", "100"}).status, 0);
+}
+
+TEST_F(HostileOutput, LongestLegalOutputNameIsWritten)
+{
+    const std::string name = std::string(251, 'n') + ".gif";
+    const ChildRun run = runRender({project, "--quiet", "-o", (dir / name).string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / name));
+}
+
+// SIGINT and SIGTERM while a frame file is being written: the program ends
+// with 128 + the signal and leaves no temporary file behind.
+TEST_F(HostileOutput, SignalDuringAWriteRemovesTheTemporaryFile)
+{
+    // Large frames, so that each write takes a while.
+    std::mt19937 rng(5);
+    auto ws = test::twoFrameProject(test::randomImage(rng, 1600, 1200), test::randomImage(rng, 1600, 1200));
+    ws->frame(0).nFrame = 40;
+    const std::string big = (dir / "big.tvl3").string();
+    writeProjectFile(*ws, big);
+    fs::create_directories(dir / "out");
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, (dir / "out").c_str(), IN_CREATE), 0);
+        char errTemplate[] = "/tmp/render-err-XXXXXX";
+        const int errFd = ::mkstemp(errTemplate);
+        const pid_t pid = start({big, "--quiet", "--quality", "1", "-o", (dir / "out/f.bmp").string()}, -1, errFd);
+        // The first file created is the first frame's temporary: signal then.
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        ::kill(pid, signal);
+        ::close(watch);
+        ASSERT_GT(n, 0);
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer);
+        EXPECT_NE(std::string(event->name).find(".tmp-"), std::string::npos) << event->name;
+        const ChildRun run = finish(pid, errFd, errTemplate);
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        for (const auto &e : fs::directory_iterator(dir / "out"))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+} // namespace
 } // namespace trelvan

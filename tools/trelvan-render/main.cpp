@@ -6,16 +6,42 @@
 #include "renderoptions.h"
 
 #include "imageio/ioerror.h"
+#include "imageio/safefile.h"
 #include "project/projectfile.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 using namespace trelvan;
 using namespace trelvan::cli;
 
+namespace {
+
+// Ctrl+C or a kill while a file is being written: the old file is still whole
+// (files are replaced by rename), and the half-written temporary beside it is
+// removed before the program ends with the shell's status for the signal.
+extern "C" void endOnSignal(int signal)
+{
+    removePendingTemporaryFiles();
+    ::_exit(128 + signal);
+}
+
+void installSignalHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    installSignalHandlers();
     RenderOptions options;
     try {
         options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,6 +1,7 @@
 #include "movierun.h"
 
 #include "consoleprogress.h"
+#include "outputcheck.h"
 #include "imageio/ioerror.h"
 #include "movie/avisink.h"
 #include "movie/trelvanlibrary.h"
@@ -45,6 +46,34 @@ std::unique_ptr<FrameSink> sinkFor(const RenderOptions &options)
                                            options.jpegQuality);
 }
 
+// Before any output file is opened or a frame rendered: no output is the
+// project, and the output directory takes files.
+void checkTargets(const RenderOptions &options, FrameRange range)
+{
+    std::string first;
+    switch (options.format) {
+    case OutputFormat::Gif:
+        first = GifSink::pathFor(options.output);
+        checkNotTheProject(first, options.project);
+        break;
+    case OutputFormat::Avi:
+        first = options.output;
+        checkNotTheProject(first, options.project);
+        break;
+    case OutputFormat::Jpeg:
+    case OutputFormat::Bmp: {
+        const std::string base = StillFileSink::basePathFor(options.output);
+        const StillFileSink names(base, options.format == OutputFormat::Jpeg ? StillFormat::Jpeg : StillFormat::Bmp,
+                                  options.jpegQuality);
+        first = names.targetOf(range.first);
+        const std::string extension = first.substr(base.size() + std::to_string(range.first).size());
+        checkSeriesNotTheProject(base, extension, range.first, range.last, options.project);
+        break;
+    }
+    }
+    checkOutputDirectory(first);
+}
+
 } // namespace
 
 void runPreview(const Workset &ws, const RenderOptions &options)
@@ -53,6 +82,8 @@ void runPreview(const Workset &ws, const RenderOptions &options)
     if (k + 1 >= ws.nKFrame)
         throw UsageError("--pair " + std::to_string(k) + ": the project has key frames 0 to " +
                          std::to_string(ws.nKFrame - 1) + ", so pairs 0 to " + std::to_string(ws.nKFrame - 2));
+    checkNotTheProject(options.output, options.project);
+    checkOutputDirectory(options.output);
     ConsoleProgress progress(1, options.quiet);
     Image image(ws.width, ws.height, kOpaque);
     renderPreview(ws, k, *options.at, options.quality, options.threads, image, &progress);
@@ -82,6 +113,7 @@ void runMovie(const Workset &ws, const RenderOptions &options)
         settings.range = *options.frames;
     }
     MovieExporter exporter(ws, settings);
+    checkTargets(options, exporter.range());
     std::unique_ptr<FrameSink> sink;
     try {
         sink = sinkFor(options);

@@ -24,7 +24,7 @@ const char *const kUsage =
     "  --quality Q         samples per pixel: 1, 2 or 4 (default 2)\n"
     "  --round-trip        run forward and back\n"
     "  --jpeg-quality N    JPEG quality 0 to 100 (default 80)\n"
-    "  --fps N             GIF or AVI frames per second, 1 to 1000 (default 10)\n"
+    "  --fps N             frames per second: GIF 1 to 100, AVI 1 to 1000 (default 10)\n"
     "  --loop N            GIF play count, 0 = forever (default 0)\n"
     "  --codec C           AVI compressor, by index or name (default 3, cinepak):\n"
     "                        0 msvideo1  Microsoft Video 1\n"
@@ -184,6 +184,10 @@ RenderOptions parseOptions(const std::vector<std::string> &args)
     o.format = *format;
     if (o.preview() && (o.format == OutputFormat::Gif || o.format == OutputFormat::Avi))
         throw UsageError("--pair writes one still image: .jpg or .bmp");
+    // A GIF delay is whole hundredths of a second: above 100 frames per second
+    // it would be 0, which viewers play at a speed of their own.
+    if (o.format == OutputFormat::Gif && o.fps > 100)
+        throw UsageError("--fps must be from 1 to 100 for a GIF, not " + std::to_string(o.fps));
     return o;
 }
 
