@@ -6,8 +6,7 @@
 #include "editor/editorstate.h"
 #include "imageio/resample.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -19,8 +18,8 @@ namespace trelvan {
 namespace {
 
 // The panel draws the placed image into a picture of at most this many
-// pixels and lets the painter magnify it: a large project at zoom 4 never
-// needs a sixteen-fold picture in memory.
+// pixels: the part of the panel on screen, or, for a larger area, the whole
+// output at a reduced scale that the painter magnifies.
 constexpr std::int64_t kMaxPicturePixels = std::int64_t(4096) * 4096;
 
 // Positions and offsets come from project files and may be anywhere in the
@@ -39,11 +38,33 @@ ImagePanel::ImagePanel(EditingContext &context, int which, QMenu *popup)
     : QWidget(nullptr), context(context), which(which), popup(popup)
 {
     setAutoFillBackground(false);
+    // Plain moves end a drag and reset the pointer, so they must arrive.
+    setMouseTracking(true);
 }
 
 const EditorState &ImagePanel::state() const
 {
     return std::as_const(context).editorState();
+}
+
+EditorState &ImagePanel::editState()
+{
+    return context.editorState();
+}
+
+Workset &ImagePanel::project()
+{
+    return *editState().project();
+}
+
+KeyFrame &ImagePanel::frame()
+{
+    return project().frame(state().keyFrameOf(which));
+}
+
+const KeyFrame &ImagePanel::frame() const
+{
+    return state().project()->frame(state().keyFrameOf(which));
 }
 
 QSize ImagePanel::sizeHint() const
@@ -87,41 +108,76 @@ ImagePanel::PictureSource ImagePanel::currentSource() const
     return source;
 }
 
-const QImage &ImagePanel::placedPicture()
+void ImagePanel::drawPlacedImage(QPainter &p, const QRect &dirty)
 {
-    PictureSource source = currentSource();
-    if (pictureValid && source.sameAs(pictureSource))
-        return picture;
-    pictureValid = true;
-    pictureSource = std::move(source);
-    picture = QImage();
     const Workset &ws = *state().project();
-    const int k = state().keyFrameOf(which);
     const int zoom = state().zoom();
-    if (!pictureSource.hasFrame)
-        return picture;
-    const KeyFrame &frame = ws.frame(k);
-    const std::int64_t zoomedPixels = std::int64_t(ws.width) * ws.height * zoom * zoom;
-    if (zoomedPixels <= kMaxPicturePixels) {
-        Image surface(ws.width * zoom, ws.height * zoom, 0xFFFFFFFFu);
-        frame.drawImage(surface, zoom, ws.width, ws.height);
-        picture = toQImage(surface);
-        return picture;
+    const QRect output(0, 0, ws.width * zoom, ws.height * zoom);
+    const QRect need = dirty & output;
+    if (need.isEmpty())
+        return;
+    PictureSource source = currentSource();
+    const bool current = pictureValid && source.sameAs(pictureSource) &&
+                         (pictureReduced || pictureArea.contains(need));
+    if (!current) {
+        pictureValid = true;
+        pictureSource = std::move(source);
+        // The whole visible part at once, so that the small repaints that
+        // follow (points, lines) find it ready.
+        drawPicture(need | (visibleRegion().boundingRect() & output));
     }
-    // Picture pixels per output pixel, below the zoom.
-    const double f = std::sqrt(double(kMaxPicturePixels) / (double(ws.width) * ws.height));
-    Image surface(std::max(1, int(ws.width * f)), std::max(1, int(ws.height * f)), 0xFFFFFFFFu);
-    if (frame.img) {
-        auto scaled = [f](double v) { return int(std::clamp(v * f, 1.0, kFarAway)); };
-        drawScaled(surface, *frame.img, farClamped(-double(frame.offsetX) * f),
-                   farClamped(-double(frame.offsetY) * f), scaled(double(frame.scaledWidth())),
-                   scaled(double(frame.scaledHeight())));
-    }
-    picture = toQImage(surface);
-    return picture;
+    if (picture.isNull())
+        return;
+    p.drawImage(pictureReduced ? output : pictureArea, picture);
 }
 
-void ImagePanel::paintEvent(QPaintEvent *)
+void ImagePanel::drawPicture(const QRect &area)
+{
+    picture = QImage();
+    pictureReduced = false;
+    if (!pictureSource.hasFrame)
+        return;
+    const Workset &ws = *state().project();
+    const KeyFrame &f = frame();
+    const int zoom = state().zoom();
+    // The output pixels under the area, at one picture pixel each; the
+    // painter magnifies them by the zoom. A drag step so costs what the
+    // screen shows at zoom 1, whatever the zoom and the image size.
+    const int left = area.left() / zoom;
+    const int top = area.top() / zoom;
+    const int right = std::min(ws.width, (area.right() + zoom) / zoom);
+    const int bottom = std::min(ws.height, (area.bottom() + zoom) / zoom);
+    pictureArea = QRect(left * zoom, top * zoom, (right - left) * zoom, (bottom - top) * zoom);
+    if (std::int64_t(right - left) * (bottom - top) <= kMaxPicturePixels) {
+        Image surface(std::max(1, right - left), std::max(1, bottom - top), 0xFFFFFFFFu);
+        if (f.img) {
+            const std::int64_t x = -std::int64_t(f.offsetX) - left;
+            const std::int64_t y = -std::int64_t(f.offsetY) - top;
+            constexpr std::int64_t kLimit = 1 << 30;
+            if (f.scaledWidth() <= kLimit && f.scaledHeight() <= kLimit && std::abs(x) <= kLimit &&
+                std::abs(y) <= kLimit)
+                drawScaled(surface, *f.img, int(x), int(y), int(f.scaledWidth()),
+                           int(f.scaledHeight()));
+        }
+        picture = toQImage(surface);
+        return;
+    }
+    // A panel larger than any screen (a grab of a huge project): the whole
+    // output at fewer picture pixels per output pixel, magnified by the painter.
+    pictureReduced = true;
+    const double scale = std::sqrt(double(kMaxPicturePixels) / (double(ws.width) * ws.height));
+    Image surface(std::max(1, int(ws.width * scale)), std::max(1, int(ws.height * scale)),
+                  0xFFFFFFFFu);
+    if (f.img) {
+        auto scaled = [scale](double v) { return int(std::clamp(v * scale, 1.0, kFarAway)); };
+        drawScaled(surface, *f.img, farClamped(-double(f.offsetX) * scale),
+                   farClamped(-double(f.offsetY) * scale), scaled(double(f.scaledWidth())),
+                   scaled(double(f.scaledHeight())));
+    }
+    picture = toQImage(surface);
+}
+
+void ImagePanel::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(rect(), controlColor(this));
@@ -134,9 +190,7 @@ void ImagePanel::paintEvent(QPaintEvent *)
     const int k = state().keyFrameOf(which);
     p.setClipRect(0, 0, ws.width * zoom + 1, ws.height * zoom + 1);
 
-    const QImage &pic = placedPicture();
-    if (!pic.isNull())
-        p.drawImage(QRect(0, 0, ws.width * zoom, ws.height * zoom), pic);
+    drawPlacedImage(p, event->rect());
 
     const QString label = QStringLiteral("#%1").arg(k + 1);
     p.setPen(Qt::white);
@@ -146,20 +200,39 @@ void ImagePanel::paintEvent(QPaintEvent *)
 
     if (k < 0 || k >= ws.nKFrame)
         return;
+    if (state().mode() == kImageMode) {
+        // During an image drag the free points show where they will go.
+        if (mouseDragging)
+            for (int i = 4; i < ws.nPoint; ++i)
+                drawPoint(p, i, true);
+        return;
+    }
     if (state().mode() == kBoundaryMode)
         for (int b = 0; b < ws.nBound; ++b)
             drawBoundary(p, b);
-    if (state().mode() != kImageMode)
-        for (int i = 0; i < ws.nPoint; ++i)
-            drawPoint(p, i);
+    for (int i = 0; i < ws.nPoint; ++i)
+        drawPoint(p, i, false);
 }
 
-void ImagePanel::drawPoint(QPainter &p, int index)
+void ImagePanel::drawPoint(QPainter &p, int index, bool dragMarker)
 {
-    const Workset &ws = *state().project();
-    const Point pt = ws.frame(state().keyFrameOf(which)).point[index];
-    const int cx = farClamped(double(pt.x) * state().zoom());
-    const int cy = farClamped(double(pt.y) * state().zoom());
+    const KeyFrame &f = frame();
+    const Point pt = f.point[index];
+    const int zoom = state().zoom();
+    double x = double(pt.x) * zoom;
+    double y = double(pt.y) * zoom;
+    if (dragMarker) {
+        // One yellow pixel, travelling with the image unless Ctrl or Shift
+        // keeps the points in place.
+        if (!modifier) {
+            x -= double(f.offsetX - ofstX) * zoom;
+            y -= double(f.offsetY - ofstY) * zoom;
+        }
+        p.fillRect(farClamped(x), farClamped(y), 1, 1, Qt::yellow);
+        return;
+    }
+    const int cx = farClamped(x);
+    const int cy = farClamped(y);
     const bool current = index == state().currentPoint();
     p.fillRect(cx - 2, cy - 2, 5, 5, current ? Qt::yellow : Qt::red);
     p.fillRect(cx - 1, cy - 1, 3, 3, current ? Qt::blue : Qt::green);
@@ -178,31 +251,11 @@ void ImagePanel::updateAround(const Point &a, const Point &b)
 void ImagePanel::drawBoundary(QPainter &p, int index)
 {
     const Workset &ws = *state().project();
-    const KeyFrame &frame = ws.frame(state().keyFrameOf(which));
-    const Point a = frame.point[ws.boundStart[index]];
-    const Point b = frame.point[ws.boundEnd[index]];
+    const Point a = frame().point[ws.boundStart[index]];
+    const Point b = frame().point[ws.boundEnd[index]];
     p.setPen(index == state().currentBoundary() ? Qt::cyan : Qt::magenta);
     const double z = state().zoom();
     p.drawLine(QLineF(a.x * z, a.y * z, b.x * z, b.y * z));
-}
-
-void ImagePanel::mousePressEvent(QMouseEvent *)
-{
-    context.updateMenus();
-}
-
-void ImagePanel::mouseReleaseEvent(QMouseEvent *)
-{
-    context.updateMenus();
-    context.select(which);
-    context.updateMenus();
-}
-
-void ImagePanel::contextMenuEvent(QContextMenuEvent *event)
-{
-    context.updateMenus();
-    if (popup)
-        popup->popup(event->globalPos());
 }
 
 } // namespace trelvan

@@ -6,19 +6,30 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+#include <memory>
+
 class QMenu;
 
 namespace trelvan {
 
 class EditingContext;
 class EditorState;
+class KeyFrame;
 class Workset;
 
 // One of the two editing panels: key frame currentKeyFrame[which] placed in
 // the output rectangle at the window's zoom, with its number and the points
 // and boundary lines of the mode. It keeps no copy of the project; it reads
-// the editing state at every paint. Mouse editing comes with the editing tools;
-// for now a release selects the panel and the pop-up menu opens on it.
+// the editing state at every paint and mouse event.
+//
+// The mouse edits by mode: in image select mode a drag moves the image (and,
+// without Ctrl or Shift, the free points with it); in edit point mode a press
+// selects the nearest point, a double press adds one, and a drag moves the
+// selected point; in edit boundary mode presses on points join them in
+// chains of boundary lines and a double press selects the nearest line.
+// Distances are measured in panel pixels, so the catch radii do not change
+// with the zoom.
 class ImagePanel : public QWidget
 {
 public:
@@ -35,22 +46,69 @@ public:
     // five pixels around them that a point's mark covers.
     void updateAround(const Point &a, const Point &b);
 
+    // Two presses make a double press when they are less than this far apart
+    // (squared panel pixels) and this close in time (milliseconds).
+    static constexpr int kDoubleClickDistance2 = 6;
+    static constexpr std::int64_t kDoubleClickMillis = 500;
+    // A press catches a point within this squared distance and a line within
+    // kBoundaryCatch2 (panel pixels).
+    static constexpr int kPointCatch2 = 20;
+    static constexpr double kBoundaryCatch2 = 26.0;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    const QImage &placedPicture();
-    void drawPoint(QPainter &p, int index);
-    void drawBoundary(QPainter &p, int index);
-
     const EditorState &state() const;
+    EditorState &editState();
+    // The project and the key frame shown; only while a project is open.
+    Workset &project();
+    KeyFrame &frame();
+    const KeyFrame &frame() const;
+
+    // The point nearest to panel position (x, y) within the catch radius, or
+    // -1; ties go to the lower index.
+    int nearestPoint(int x, int y) const;
+    // The boundary nearest to (x, y) between its ends within the catch
+    // radius, or -1; ties go to the lower index.
+    int nearestBoundary(int x, int y) const;
+
+    void onEditPoint(int x, int y, bool doubleClick);
+    void onEditBoundary(int x, int y, bool doubleClick);
+    void addPointAt(int x, int y);
+    void joinTo(int point);
+    void startImageDrag(const QPoint &pos);
+    void dragImage(const QPoint &pos, bool finish);
+    void dropPoint(const QPoint &pos);
+    void endDrag();
+
+    // The placed key frame in the part `dirty` of the panel, from the
+    // picture kept while the image, offsets, scale, size and zoom stay.
+    void drawPlacedImage(QPainter &p, const QRect &dirty);
+    void drawPicture(const QRect &area);
+    void drawPoint(QPainter &p, int index, bool dragMarker);
+    void drawBoundary(QPainter &p, int index);
 
     EditingContext &context;
     int which;
     QMenu *popup;
+
+    std::int64_t lastClickTime = INT64_MIN / 2;
+    int lastClickX = 0;
+    int lastClickY = 0;
+    // The image offsets when the current image drag started.
+    int ofstX = 0;
+    int ofstY = 0;
+    bool mouseDragging = false;
+    // Ctrl or Shift was held at the last mouse event.
+    bool modifier = false;
+
     // What the placed picture was drawn from. The image is identified by its
     // owner, so a new project's image is never mistaken for an old one.
     struct PictureSource
@@ -64,6 +122,8 @@ private:
     PictureSource currentSource() const;
 
     QImage picture;
+    QRect pictureArea;
+    bool pictureReduced = false;
     bool pictureValid = false;
     PictureSource pictureSource;
 };

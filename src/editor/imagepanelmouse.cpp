@@ -1,0 +1,304 @@
+// The editing panel's mouse: hit tests, presses, drags and releases of the
+// three modes, and the pop-up menu.
+#include "dialogs/capacitynotice.h"
+#include "editor/editingcontext.h"
+#include "editor/editorstate.h"
+#include "editor/imagepanel.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace trelvan {
+
+namespace {
+
+bool ctrlOrShift(const QInputEvent *event)
+{
+    return event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+std::int64_t square(std::int64_t v)
+{
+    return v * v;
+}
+
+} // namespace
+
+int ImagePanel::nearestPoint(int x, int y) const
+{
+    const Workset &ws = *state().project();
+    const KeyFrame &f = frame();
+    const std::int64_t zoom = state().zoom();
+    std::int64_t best = 99999;
+    int hit = -1;
+    for (int i = 0; i < ws.nPoint; ++i) {
+        const std::int64_t d2 = square(x - f.point[i].x * zoom) + square(y - f.point[i].y * zoom);
+        if (d2 < best) {
+            best = d2;
+            hit = i;
+        }
+    }
+    return best < kPointCatch2 ? hit : -1;
+}
+
+int ImagePanel::nearestBoundary(int x, int y) const
+{
+    const Workset &ws = *state().project();
+    const KeyFrame &f = frame();
+    const double zoom = state().zoom();
+    double best = 99999.0;
+    int hit = -1;
+    for (int b = 0; b < ws.nBound; ++b) {
+        const Point a = f.point[ws.boundStart[b]];
+        const Point e = f.point[ws.boundEnd[b]];
+        const double p1x = a.x * zoom, p1y = a.y * zoom;
+        const double dx = e.x * zoom - p1x, dy = e.y * zoom - p1y;
+        const double t = ((x - p1x) * dx + (y - p1y) * dy) / (dx * dx + dy * dy);
+        // A zero-length line gives NaN here, which no comparison lets through.
+        if (!(t > 0.0 && t < 1.0))
+            continue;
+        const double ox = p1x + t * dx - x, oy = p1y + t * dy - y;
+        const double d2 = ox * ox + oy * oy;
+        if (d2 < best) {
+            best = d2;
+            hit = b;
+        }
+    }
+    return best < kBoundaryCatch2 ? hit : -1;
+}
+
+void ImagePanel::mousePressEvent(QMouseEvent *event)
+{
+    context.updateMenus();
+    modifier = ctrlOrShift(event);
+    const int x = event->position().toPoint().x();
+    const int y = event->position().toPoint().y();
+    const std::int64_t now = std::int64_t(event->timestamp());
+    const bool doubleClick = square(lastClickX - x) + square(lastClickY - y) < kDoubleClickDistance2 &&
+                             now - lastClickTime < kDoubleClickMillis;
+    lastClickX = x;
+    lastClickY = y;
+    lastClickTime = now;
+    mouseDragging = false;
+    if (state().hasProject()) {
+        if (state().mode() == kPointMode)
+            onEditPoint(x, y, doubleClick);
+        else if (state().mode() == kBoundaryMode)
+            onEditBoundary(x, y, doubleClick);
+    }
+    context.updateMenus();
+}
+
+void ImagePanel::onEditPoint(int x, int y, bool doubleClick)
+{
+    if (doubleClick) {
+        addPointAt(x, y);
+        return;
+    }
+    const int hit = nearestPoint(x, y);
+    context.updatePoint(state().currentPoint());
+    editState().setCurrentPoint(hit);
+    context.updatePoint(hit);
+}
+
+void ImagePanel::addPointAt(int x, int y)
+{
+    Workset &ws = project();
+    const int zoom = state().zoom();
+    if (x / zoom > ws.width || y / zoom > ws.height)
+        return; // the margin beside the output rectangle
+    if (!ws.canAddPoint()) {
+        showCapacityNotice(this, Capacity::Points);
+        return;
+    }
+    editState().undo().saveForUndo(ws);
+    const int added = ws.addPoint({x / zoom, y / zoom});
+    editState().setCurrentPoint(added);
+    context.updatePoint(added);
+    ws.isUpdate = true;
+}
+
+void ImagePanel::onEditBoundary(int x, int y, bool doubleClick)
+{
+    if (doubleClick) {
+        unsetCursor();
+        const int hit = nearestBoundary(x, y);
+        context.updateBoundary(state().currentBoundary());
+        editState().setCurrentBoundary(hit);
+        context.updateBoundary(hit);
+        return;
+    }
+    const int hit = nearestPoint(x, y);
+    if (hit < 0) {
+        context.updatePoint(state().currentPoint());
+        editState().setCurrentPoint(-1);
+        unsetCursor();
+        return;
+    }
+    setCursor(Qt::CrossCursor);
+    const int selected = state().currentPoint();
+    if (selected >= 0 && selected != hit) {
+        joinTo(hit);
+    } else {
+        editState().setCurrentPoint(hit);
+        context.updatePoint(hit);
+    }
+}
+
+// Joins the selected point to `point` with a new boundary, which leaves
+// `point` selected so that the next press goes on with the chain; a pair
+// already joined ends the chain instead.
+void ImagePanel::joinTo(int point)
+{
+    Workset &ws = project();
+    const int selected = state().currentPoint();
+    for (int b = 0; b < ws.nBound; ++b) {
+        if ((ws.boundStart[b] == selected && ws.boundEnd[b] == point) ||
+            (ws.boundStart[b] == point && ws.boundEnd[b] == selected)) {
+            context.updatePoint(selected);
+            editState().setCurrentPoint(-1);
+            return;
+        }
+    }
+    if (!ws.canAddBound()) {
+        showCapacityNotice(this, Capacity::Boundaries);
+        return;
+    }
+    editState().undo().saveForUndo(ws);
+    const int added = ws.addBound(selected, point);
+    editState().setCurrentPoint(point);
+    context.updateBoundary(state().currentBoundary());
+    editState().setCurrentBoundary(added);
+    context.updateBoundary(added);
+    ws.isUpdate = true;
+}
+
+void ImagePanel::mouseMoveEvent(QMouseEvent *event)
+{
+    modifier = ctrlOrShift(event);
+    if (event->buttons() == Qt::NoButton || !state().hasProject()) {
+        // A plain move: no drag is under way.
+        unsetCursor();
+        mouseDragging = false;
+        return;
+    }
+    if (state().mode() == kImageMode) {
+        if (!frame().hasImage())
+            return;
+        if (!mouseDragging)
+            startImageDrag(event->position().toPoint());
+        dragImage(event->position().toPoint(), false);
+        // Live feedback: the new placement is painted before the next event.
+        repaint(visibleRegion());
+        return;
+    }
+    if (state().currentPoint() < 4)
+        return; // nothing selected, or a corner, which stays where it is
+    setCursor(Qt::PointingHandCursor);
+    mouseDragging = true;
+}
+
+void ImagePanel::startImageDrag(const QPoint &pos)
+{
+    editState().undo().saveForUndo(project());
+    ofstX = frame().offsetX;
+    ofstY = frame().offsetY;
+    lastClickX = pos.x();
+    lastClickY = pos.y();
+    setCursor(Qt::PointingHandCursor);
+    mouseDragging = true;
+}
+
+void ImagePanel::dragImage(const QPoint &pos, bool finish)
+{
+    KeyFrame &f = frame();
+    const int zoom = state().zoom();
+    // Moving the mouse right or down lowers the offsets: the image follows.
+    const std::int64_t dx = (lastClickX - pos.x()) / zoom;
+    const std::int64_t dy = (lastClickY - pos.y()) / zoom;
+    const auto clampOffset = [](std::int64_t v, std::int32_t maximum) {
+        return std::int32_t(std::min<std::int64_t>(std::max<std::int64_t>(v, 0), maximum));
+    };
+    const std::int32_t nx = clampOffset(ofstX + dx, f.maxOffsetX);
+    const std::int32_t ny = clampOffset(ofstY + dy, f.maxOffsetY);
+    f.offsetX = nx;
+    f.offsetY = ny;
+    if (finish && !modifier) {
+        // The free points travel with the image; the corners stay.
+        const Workset &ws = *state().project();
+        for (int i = 4; i < ws.nPoint; ++i) {
+            f.point[i].x -= nx - ofstX;
+            f.point[i].y -= ny - ofstY;
+        }
+    }
+}
+
+void ImagePanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    context.updateMenus();
+    modifier = ctrlOrShift(event);
+    context.select(which);
+    if (mouseDragging && state().hasProject()) {
+        mouseDragging = false;
+        if (state().mode() == kImageMode) {
+            dragImage(event->position().toPoint(), true);
+            project().isUpdate = true;
+            context.updateViews(); // the strip's thumbnail notices the new offsets
+            unsetCursor();
+        } else {
+            dropPoint(event->position().toPoint());
+        }
+    }
+    mouseDragging = false;
+    context.updateMenus();
+}
+
+void ImagePanel::dropPoint(const QPoint &pos)
+{
+    Workset &ws = project();
+    const int index = state().currentPoint();
+    if (index < 4 || index >= ws.nPoint)
+        return;
+    context.updatePoint(index);
+    const int zoom = state().zoom();
+    const Point to{std::clamp(pos.x() / zoom, 0, ws.width), std::clamp(pos.y() / zoom, 0, ws.height)};
+    editState().undo().saveForUndo(ws);
+    frame().point[index] = to;
+    ws.isUpdate = true;
+    if (state().mode() == kPointMode) {
+        context.updatePoint(index);
+        unsetCursor();
+    } else {
+        // The lines at the point move too.
+        context.updateViews();
+        setCursor(Qt::CrossCursor);
+    }
+}
+
+void ImagePanel::enterEvent(QEnterEvent *)
+{
+    context.updateMenus();
+    unsetCursor();
+    mouseDragging = false;
+}
+
+void ImagePanel::leaveEvent(QEvent *)
+{
+    context.updateMenus();
+    unsetCursor();
+    mouseDragging = false;
+}
+
+void ImagePanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    context.updateMenus();
+    // The pop-up ends a drag; an image keeps the offsets it was dragged to.
+    mouseDragging = false;
+    if (popup)
+        popup->popup(event->globalPos());
+}
+
+} // namespace trelvan
