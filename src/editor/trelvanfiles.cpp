@@ -69,12 +69,14 @@ bool Trelvan::openWorkset(const QString &path)
     std::unique_ptr<Workset> opened;
     try {
         opened = readProjectFile(path.toStdString());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // Nothing of a half-read project is kept: the window has no project,
-        // as after Close. (An old version text has already said so.)
+        // as after Close.
         showCard(false);
+        if (dynamic_cast<const OldVersionError *>(&e))
+            std::cout << "ERROR:Data is old version!" << std::endl;
         std::cout << "[ERROR] data read error." << std::endl;
-        ErrorDialog::report(QStringLiteral("Data read error"));
+        ErrorDialog::report(QStringLiteral("Data read error\n") + QString::fromStdString(e.what()));
         updateViews();
         updateMenus();
         return false;
@@ -99,9 +101,9 @@ bool Trelvan::doSave()
         // Written to a temporary file and renamed over the old one, so a
         // failed save never leaves a broken project file behind.
         writeProjectFile(*ws, *ws->pathName);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         std::cout << "[ERROR] data write error." << std::endl;
-        ErrorDialog::report(QStringLiteral("Data write error"));
+        ErrorDialog::report(QStringLiteral("Data write error\n") + QString::fromStdString(e.what()));
         return false;
     }
     updateMenus();

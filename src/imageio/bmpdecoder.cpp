@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 
 namespace trelvan {
@@ -15,27 +14,19 @@ BmpDecoder::BmpDecoder(const std::uint8_t *bytes, std::size_t size)
 void BmpDecoder::decode(const std::uint8_t *bytes, std::size_t size)
 {
     if (size < std::size_t(bi_size)) {
-        std::cout << "[ERROR] insufficient BITMAPINFOHEADER" << std::endl;
+        messages.push_back("[ERROR] insufficient BITMAPINFOHEADER");
         return;
     }
     std::copy(bytes, bytes + bi_size, infoheader.bytes.begin());
     count = bi_size;
     loadInfoHeader();
 
+    // A header of another size is decoded all the same; the rest stops it.
     bool decodable = true;
-    if (biSize != bi_size)
-        std::cout << "[ERROR] OS2 bmp?" << std::endl;
-    if (biBitCount != 1 && biBitCount != 4 && biBitCount != 8 && biBitCount != 24) {
-        std::cout << "[ERROR] invalid biBitCount:" << biBitCount << std::endl;
-        decodable = false;
-    }
-    if (biCompression != 0) {
-        std::cout << "[ERROR] RLE compression not supported" << std::endl;
-        decodable = false;
-    }
-    if (biWidth < 0) {
-        std::cout << "[ERROR] invalid biWidth:" << biWidth << std::endl;
-        decodable = false;
+    for (const InfoProblem problem : infoHeaderProblems()) {
+        messages.push_back("[ERROR] " + (problem == InfoProblem::Compression ? std::string("RLE compression not supported")
+                                                                              : problemText(problem)));
+        decodable = decodable && problem == InfoProblem::NotInfoHeader40;
     }
     if (!decodable)
         return;

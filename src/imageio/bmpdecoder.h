@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace trelvan {
@@ -14,8 +15,9 @@ namespace trelvan {
 // the colour table and the pixel rows, without a file header (the clipboard's
 // bitmap form). It never fails and never reads outside the given bytes:
 //  - a header that is not 40 bytes, a bit count other than 1, 4, 8 or 24 and
-//    compression print "[ERROR] OS2 bmp?", "[ERROR] invalid biBitCount:<n>" and
-//    "[ERROR] RLE compression not supported"; for the last two, and for a
+//    compression give the console lines "[ERROR] OS2 bmp?", "[ERROR] invalid
+//    biBitCount:<n>" and "[ERROR] RLE compression not supported" in
+//    `messages`, for the caller to print; for the last two, and for a
 //    negative width ("[ERROR] invalid biWidth:<n>") or fewer than 40 bytes
 //    ("[ERROR] insufficient BITMAPINFOHEADER"), the image has no pixels;
 //  - bytes that end before the last row give the complete rows decoded so far
@@ -38,6 +40,8 @@ public:
     int widthbytes = 0;
     BmpPalette rgbquad{};
     Image image;
+    // The console lines about the header, in order (none for a good one).
+    std::vector<std::string> messages;
 
 private:
     void decode(const std::uint8_t *bytes, std::size_t size);

@@ -51,4 +51,33 @@ void BmpHeader::loadInfoHeader()
     biClrUsed = infoheader.getS4(pbiClrUsed);
 }
 
+std::vector<BmpHeader::InfoProblem> BmpHeader::infoHeaderProblems() const
+{
+    std::vector<InfoProblem> problems;
+    if (biSize != bi_size)
+        problems.push_back(InfoProblem::NotInfoHeader40);
+    if (biBitCount != 1 && biBitCount != 4 && biBitCount != 8 && biBitCount != 24)
+        problems.push_back(InfoProblem::BitCount);
+    if (biCompression != 0)
+        problems.push_back(InfoProblem::Compression);
+    if (biWidth < 0)
+        problems.push_back(InfoProblem::NegativeWidth);
+    return problems;
+}
+
+std::string BmpHeader::problemText(InfoProblem problem) const
+{
+    switch (problem) {
+    case InfoProblem::NotInfoHeader40:
+        return "OS2 bmp?";
+    case InfoProblem::BitCount:
+        return "invalid biBitCount:" + std::to_string(biBitCount);
+    case InfoProblem::Compression:
+        return "compression not supported";
+    case InfoProblem::NegativeWidth:
+        break;
+    }
+    return "invalid biWidth:" + std::to_string(biWidth);
+}
+
 } // namespace trelvan

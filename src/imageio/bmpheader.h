@@ -3,6 +3,8 @@
 #include "imageio/bytearray.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace trelvan {
 
@@ -73,6 +75,19 @@ protected:
     void setInfoFields(int width, int height, int bitCount, std::int32_t sizeImage);
     // Reads the fields the readers use from the info header buffer.
     void loadInfoHeader();
+
+    // What the readers cannot take in the info header read by
+    // loadInfoHeader(), in the order they check it.
+    enum class InfoProblem {
+        NotInfoHeader40, // biSize other than 40 (OS/2 and the larger headers)
+        BitCount,        // not 1, 4, 8 or 24 bits per pixel
+        Compression,     // compressed rows
+        NegativeWidth,
+    };
+    std::vector<InfoProblem> infoHeaderProblems() const;
+    // The text of a problem: "OS2 bmp?", "invalid biBitCount:<n>",
+    // "compression not supported", "invalid biWidth:<n>".
+    std::string problemText(InfoProblem problem) const;
 };
 
 } // namespace trelvan

@@ -58,14 +58,8 @@ Image BmpReader::read(ByteSource &in)
     if (!readHeader(in, infoheader))
         throw IOError("insufficient BITMAPINFOHEADER");
     loadInfoHeader();
-    if (biSize != bi_size)
-        throw IOError("OS2 bmp?");
-    if (biBitCount != 1 && biBitCount != 4 && biBitCount != 8 && biBitCount != 24)
-        throw IOError("invalid biBitCount:" + std::to_string(biBitCount));
-    if (biCompression != 0)
-        throw IOError("compression not supported");
-    if (biWidth < 0)
-        throw IOError("invalid biWidth:" + std::to_string(biWidth));
+    if (const auto problems = infoHeaderProblems(); !problems.empty())
+        throw IOError(problemText(problems.front()));
 
     // Everything between the info header and the first row is colour table.
     const std::int64_t tableBytes = std::int64_t(bfOffBits) - 54;

@@ -3,7 +3,6 @@
 #include "imageio/safefile.h"
 
 #include <array>
-#include <iostream>
 
 namespace trelvan {
 
@@ -94,7 +93,6 @@ void GIFImage::addImage(const Pixel *pixels, std::size_t count, int width)
             int found = index.find(color);
             if (found < 0) {
                 if (colors.size() == 256) {
-                    std::cout << kTooManyColors << std::endl;
                     throw GIFFormatException(kTooManyColors);
                 }
                 found = int(colors.size());

@@ -133,8 +133,9 @@ public:
     // Adds the image as the next frame.
     void addFrame(const Image &image) { addImage(image.data(), image.pixelCount(), image.width()); }
     // Adds `count` pixels of the given width as the next frame (height count /
-    // width). More than 256 colours over all frames prints and throws
-    // GIFFormatException "Image has more than 256 colors"; a frame without
+    // width). More than 256 colours over all frames throws
+    // GIFFormatException "Image has more than 256 colors" (the caller prints
+    // it); a frame without
     // pixels or with a side over 65535 throws too. A refused frame changes
     // nothing.
     void addImage(const Pixel *pixels, std::size_t count, int width);

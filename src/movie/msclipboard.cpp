@@ -59,7 +59,8 @@ Image fromQImage(const QImage &source)
     return image;
 }
 
-// The DIB inside BMP bytes, with or without the file header.
+// The DIB inside BMP bytes, with or without the file header. The decoder's
+// lines about a header it cannot take go to the console.
 Image decodeBitmap(const QByteArray &bytes)
 {
     const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
@@ -68,7 +69,10 @@ Image decodeBitmap(const QByteArray &bytes)
         data += BmpHeader::bf_size;
         size -= BmpHeader::bf_size;
     }
-    return BmpDecoder(data, size).getImage();
+    const BmpDecoder decoder(data, size);
+    for (const std::string &line : decoder.messages)
+        std::cout << line << std::endl;
+    return decoder.getImage();
 }
 
 } // namespace

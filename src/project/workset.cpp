@@ -5,7 +5,6 @@
 #include "project/projectfile.h"
 
 #include <atomic>
-#include <iostream>
 
 namespace trelvan {
 
@@ -153,7 +152,6 @@ void Workset::read(DataInput &in)
 {
     const std::string ver = in.readUTF();
     if (ver != version) {
-        std::cout << "ERROR:Data is old version!" << std::endl;
         throw OldVersionError();
     }
     const std::int32_t np = in.readInt();

@@ -69,8 +69,8 @@ public:
 
     // Reads a whole project into this (new, empty) Workset. Throws IOError for
     // data that is cut short or that the model cannot hold, and
-    // OldVersionError (after printing "ERROR:Data is old version!") for
-    // another version text.
+    // OldVersionError for another version text (the program that read the
+    // file prints "ERROR:Data is old version!").
     void read(DataInput &in);
     // Writes the whole project; clears isUpdate once the bytes are out.
     void write(DataOutput &out);

@@ -79,8 +79,12 @@ TEST_F(EditorTest, FailedSaveReportsAndKeepsTheProjectChanged)
     w->saveAnswers.push_back(TestWindow::choice(path(QStringLiteral("missing-dir")), QStringLiteral("x")));
     CoutCapture out;
     w->actionPerformed(QStringLiteral("mSaveAs"));
-    EXPECT_NE(out.text().find("[ERROR] data write error."), std::string::npos);
-    EXPECT_EQ(takeErrorWindows(), std::vector<QString>{QStringLiteral("[ERROR]\nData write error")});
+    EXPECT_EQ(out.text(), "[ERROR] data write error.\n");
+    // The window carries the reason below its text.
+    const std::vector<QString> errors = takeErrorWindows();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[ERROR]\nData write error\n"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("missing-dir"))) << errors[0].toStdString();
     EXPECT_TRUE(w->project()->isUpdate);
     // The new name stays, so the next Save tries the same place again.
     EXPECT_EQ(w->project()->fileName, "x");
@@ -135,11 +139,27 @@ TEST_F(EditorTest, FailedOpenLeavesTheWindowWithoutProject)
     old.write(QByteArray::fromHex("0004322e3030"));
     old.close();
 
-    for (const char *name : {"cut.tvl3", "missing.tvl3", "old.tvl3"}) {
+    struct Case
+    {
+        const char *name;
+        const char *console;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"cut.tvl3", "[ERROR] data read error.\n", "end of data"},
+        {"missing.tvl3", "[ERROR] data read error.\n", "missing.tvl3"},
+        {"old.tvl3", "ERROR:Data is old version!\n[ERROR] data read error.\n", "old version"},
+    };
+    for (const Case &c : cases) {
+        const char *name = c.name;
         CoutCapture out;
         EXPECT_FALSE(w->openWorkset(path(QString::fromLatin1(name))));
-        EXPECT_NE(out.text().find("[ERROR] data read error."), std::string::npos) << name;
-        EXPECT_EQ(takeErrorWindows(), std::vector<QString>{QStringLiteral("[ERROR]\nData read error")});
+        EXPECT_EQ(out.text(), c.console) << name;
+        // The window carries the reason below its text.
+        const std::vector<QString> errors = takeErrorWindows();
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[ERROR]\nData read error\n"))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QString::fromLatin1(c.reason))) << errors[0].toStdString();
         EXPECT_EQ(w->project(), nullptr) << name;
         EXPECT_FALSE(w->showsProject());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Trelvan"));

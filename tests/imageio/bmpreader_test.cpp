@@ -289,7 +289,7 @@ TEST(BmpDecoder, DecodesPackedBitmapsWithTheirTables)
     EXPECT_EQ(BmpDecoder(Bytes(file.begin() + 14, file.end())).getImage(), withOpaqueAlpha(src));
 }
 
-TEST(BmpDecoder, ReportsOnTheConsoleAndNeverReadsOutside)
+TEST(BmpDecoder, GivesItsConsoleLinesAndNeverReadsOutside)
 {
     struct Case
     {
@@ -306,6 +306,8 @@ TEST(BmpDecoder, ReportsOnTheConsoleAndNeverReadsOutside)
     BmpBuilder rle;
     rle.bitCount = 8;
     rle.compression = 1;
+    BmpBuilder narrow;
+    narrow.width = -1;
     BmpBuilder huge;
     huge.width = 60000;
     huge.height = 60000;
@@ -316,18 +318,24 @@ TEST(BmpDecoder, ReportsOnTheConsoleAndNeverReadsOutside)
         {os2, "[ERROR] OS2 bmp?\n", true},
         {deep, "[ERROR] invalid biBitCount:32\n", false},
         {rle, "[ERROR] RLE compression not supported\n", false},
+        {narrow, "[ERROR] invalid biWidth:-1\n", false},
         {huge, "", false},
         {hugeTable, "", false},
     };
+    auto lines = [](const BmpDecoder &d) {
+        std::string text;
+        for (const std::string &line : d.messages)
+            text += line + "\n";
+        return text;
+    };
     for (const Case &c : cases) {
-        testing::internal::CaptureStdout();
-        const Image img = BmpDecoder(c.bmp.infoAndRest()).getImage();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
-        EXPECT_EQ(!img.isNull(), c.pixels) << c.console;
+        const BmpDecoder decoder(c.bmp.infoAndRest());
+        EXPECT_EQ(lines(decoder), c.console);
+        EXPECT_EQ(!decoder.getImage().isNull(), c.pixels) << c.console;
     }
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(BmpDecoder(Bytes(39, 0)).getImage().isNull());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[ERROR] insufficient BITMAPINFOHEADER\n");
+    const BmpDecoder shortHeader(Bytes(39, 0));
+    EXPECT_TRUE(shortHeader.getImage().isNull());
+    EXPECT_EQ(lines(shortHeader), "[ERROR] insufficient BITMAPINFOHEADER\n");
 }
 
 TEST(BmpDecoder, BytesEndingEarlyGiveTheRowsDecodedSoFar)

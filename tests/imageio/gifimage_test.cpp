@@ -109,7 +109,6 @@ TEST(GIFImage, TheColour257IsRefusedAndChangesNothing)
     gif.addFrame(distinct(57, 199)); // 56 new colours: 256 in all
     const Bytes before = gifBytes(gif);
 
-    testing::internal::CaptureStdout();
     std::string text;
     try {
         gif.addFrame(distinct(2, 300));
@@ -117,7 +116,6 @@ TEST(GIFImage, TheColour257IsRefusedAndChangesNothing)
         text = e.what();
         EXPECT_NE(dynamic_cast<const GIFFormatException *>(&e), nullptr);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Image has more than 256 colors\n");
     EXPECT_EQ(text, "Image has more than 256 colors");
     EXPECT_EQ(gif.tableBasedImages.size(), 2u);
     EXPECT_EQ(gifBytes(gif), before);

@@ -108,6 +108,18 @@ TEST_F(MSClipboardTest, PasteTakesABareDibToo)
     EXPECT_EQ(clipboard.pasteImage().value_or(Image()), image);
 }
 
+TEST_F(MSClipboardTest, ABitmapTheDecoderCannotTakeIsReportedOnTheConsole)
+{
+    std::vector<std::uint8_t> dib = BmpEncoder(test::movieFrame(5, 4, 1)).dibBytes();
+    dib[14] = 32; // bits per pixel
+    auto *mime = new QMimeData;
+    mime->setData("image/bmp", QByteArray(reinterpret_cast<const char *>(dib.data()), qsizetype(dib.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    MSClipboard clipboard(nullptr, builtLibrary);
+    EXPECT_EQ(stdoutOf([&] { EXPECT_FALSE(clipboard.pasteImage().has_value()); }),
+              "[ERROR] invalid biBitCount:32\n[ERROR] Clipboard has no image data.\n");
+}
+
 TEST_F(MSClipboardTest, AClipboardWithoutAnImageGivesNothing)
 {
     MSClipboard clipboard(nullptr, builtLibrary);

@@ -264,9 +264,7 @@ TEST(ProjectFile, OtherVersionTextIsRefused)
     auto bytes = bytesOf(ws);
     bytes[2] = '2';
     Workset back;
-    testing::internal::CaptureStdout();
     EXPECT_THROW(readBytes(back, bytes), OldVersionError);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR:Data is old version!\n");
     EXPECT_EQ(back.nKFrame, 0);
 
     bytes[2] = 0xC0; // not modified UTF-8

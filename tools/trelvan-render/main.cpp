@@ -56,16 +56,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<Workset> ws;
     try {
-        // The reader prints its own console lines (such as an old version);
-        // they stay out of the JSON on standard output.
-        std::streambuf *saved = std::cout.rdbuf(std::cerr.rdbuf());
-        try {
-            ws = readProjectFile(options.project);
-        } catch (...) {
-            std::cout.rdbuf(saved);
-            throw;
-        }
-        std::cout.rdbuf(saved);
+        ws = readProjectFile(options.project);
     } catch (const OldVersionError &) {
         std::cerr << "trelvan-render: cannot read project " << options.project
                   << ": not a project of this version\n";
