@@ -21,11 +21,14 @@ function(trelvan_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# Adds every subdirectory of the current source directory that has a CMakeLists.txt.
-function(trelvan_add_present_subdirectories)
+# Adds the listed subdirectories of the current source directory. A listed
+# folder without a CMakeLists.txt stops the configuration, so that a renamed
+# or missing folder is never silently left out of the build and the tests.
+function(trelvan_add_subdirectories)
   foreach(sub ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${sub}: listed folder has no CMakeLists.txt")
     endif()
+    add_subdirectory(${sub})
   endforeach()
 endfunction()

@@ -26,7 +26,7 @@ const QString kProjectFilter = QStringLiteral("Trelvan project (*.tvl3)");
 
 bool Trelvan::accept(const QString &, const QString &name)
 {
-    return name.toUpper().endsWith(QLatin1String(".TVL3"));
+    return hasProjectSuffix(name.toStdString());
 }
 
 void Trelvan::initial(Workset &project)
@@ -122,7 +122,7 @@ bool Trelvan::doSaveAs()
     const std::string name = choice->name.toStdString();
     ws->fileName = name;
     ws->pathName = choice->directory.toStdString() + FUtils::kSeparator +
-                   FUtils::setDefaultSuffix(name, "tvl3");
+                   FUtils::setDefaultSuffix(name, kProjectSuffix);
     return doSave();
 }
 

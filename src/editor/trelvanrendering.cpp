@@ -3,7 +3,7 @@
 // command is wired and enabled as it will be, and says so on the console.
 #include "editor/trelvan.h"
 
-#include "render/framesequence.h"
+#include "imageio/futils.h"
 
 #include <QThread>
 

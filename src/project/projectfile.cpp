@@ -2,21 +2,10 @@
 
 #include "imageio/datastream.h"
 #include "imageio/filestream.h"
+#include "imageio/futils.h"
 #include "imageio/safefile.h"
 
 namespace trelvan {
-
-std::string fileNameOf(const std::string &path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string directoryOf(const std::string &path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::unique_ptr<Workset> readProjectFile(const std::string &path)
 {

@@ -24,9 +24,4 @@ std::unique_ptr<Workset> readProjectFile(const std::string &path);
 // success isUpdate is cleared.
 void writeProjectFile(Workset &ws, const std::string &path);
 
-// The last component of a path (the file's own name).
-std::string fileNameOf(const std::string &path);
-// The directory part of `path` with its trailing '/', or empty for a bare name.
-std::string directoryOf(const std::string &path);
-
 } // namespace trelvan

@@ -66,14 +66,6 @@ FrameStep FrameSequence::at(std::int64_t f) const
     throw std::logic_error("frame sequence walk fell off its end");
 }
 
-std::string getPrefix(const std::string &fileName)
-{
-    const auto dot = fileName.find('.');
-    if (dot != std::string::npos && dot > 0)
-        return fileName.substr(0, dot);
-    return fileName;
-}
-
 std::string stillFileName(const std::string &basePath, std::int64_t f, const std::string &extension)
 {
     return basePath + std::to_string(f) + extension;

@@ -51,10 +51,6 @@ private:
     std::int64_t mOnePass = 1;
 };
 
-// The part of a file name before its first full stop when that full stop
-// comes after the first character, else the whole name.
-std::string getPrefix(const std::string &fileName);
-
 // Name of still file f: `basePath` (directory, separator and prefix), the
 // frame number in decimal and `extension` (".jpg" or ".bmp").
 std::string stillFileName(const std::string &basePath, std::int64_t f, const std::string &extension);

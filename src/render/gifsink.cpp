@@ -2,7 +2,6 @@
 
 #include "imageio/futils.h"
 #include "imageio/imagecolordecreaser.h"
-#include "project/projectfile.h"
 
 namespace trelvan {
 

@@ -2,7 +2,7 @@
 
 #include "imageio/bmpwriter.h"
 #include "imageio/jpegencoder.h"
-#include "project/projectfile.h"
+#include "imageio/futils.h"
 #include "render/framesequence.h"
 
 namespace trelvan {

@@ -8,7 +8,7 @@
 #include "thumbnailer/catalogname.h"
 #include "thumbnailer/ivcommon.h"
 #include "thumbnailer/orderedwork.h"
-#include "thumbnailer/pathutil.h"
+#include "imageio/futils.h"
 #include "thumbnailer/thumbnail.h"
 #include "thumbnailer/thumbnailblock.h"
 

@@ -2,7 +2,7 @@
 
 #include "thumbnailer/cataloglistorg.h"
 #include "thumbnailer/ivcommon.h"
-#include "thumbnailer/pathutil.h"
+#include "imageio/futils.h"
 
 #include <cerrno>
 #include <cstring>

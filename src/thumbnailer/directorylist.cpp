@@ -2,7 +2,7 @@
 
 #include "thumbnailer/catalogname.h"
 #include "thumbnailer/ivcommon.h"
-#include "thumbnailer/pathutil.h"
+#include "imageio/futils.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "thumbnailer/bmpload.h"
 #include "thumbnailer/decodebudget.h"
 #include "thumbnailer/ivcommon.h"
-#include "thumbnailer/pathutil.h"
+#include "imageio/futils.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "thumbnailer/createthumbnail.h"
 #include "dialogs/okdialog.h"
-#include "thumbnailer/pathutil.h"
+#include "imageio/futils.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -354,24 +354,5 @@ TEST_F(FailedSave, MissingDirectoryFailsCleanly)
     expectOldFileIntact();
 }
 
-TEST(ProjectFile, PathSplitsIntoDirectoryAndFileName)
-{
-    const struct
-    {
-        const char *path, *directory, *name;
-    } cases[] = {
-        {"a.tvl3", "", "a.tvl3"},
-        {"/home/me/a.tvl3", "/home/me/", "a.tvl3"},
-        {"/a", "/", "a"},
-        {"out/", "out/", ""},
-        {"", "", ""},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(directoryOf(c.path), c.directory) << c.path;
-        EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
-        EXPECT_EQ(directoryOf(c.path) + fileNameOf(c.path), c.path);
-    }
-}
-
 } // namespace
 } // namespace trelvan

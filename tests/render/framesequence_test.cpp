@@ -76,14 +76,8 @@ TEST(FrameSequence, RefusesWhatItCannotNumber)
     EXPECT_THROW(seq.at(4), std::out_of_range);
 }
 
-TEST(StillFiles, PrefixAndNames)
+TEST(StillFiles, Names)
 {
-    const std::pair<const char *, const char *> prefixes[] = {
-        {"clip.jpg", "clip"}, {"x.y.jpg", "x"}, {".hidden.jpg", ".hidden.jpg"},
-        {"noext", "noext"}, {"a.", "a"}, {"", ""}, {".", "."},
-    };
-    for (const auto &[name, prefix] : prefixes)
-        EXPECT_EQ(getPrefix(name), prefix) << name;
     EXPECT_EQ(stillFileName("/tmp/out/clip", 0, ".jpg"), "/tmp/out/clip0.jpg");
     EXPECT_EQ(stillFileName("/tmp/out/clip", 120, ".bmp"), "/tmp/out/clip120.bmp");
 }

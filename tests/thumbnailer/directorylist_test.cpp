@@ -1,6 +1,6 @@
 #include "testfiles.h"
 #include "thumbnailer/directorylist.h"
-#include "thumbnailer/pathutil.h"
+#include "imageio/futils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "renderoptions.h"
 
+#include "imageio/futils.h"
 #include "movie/avioptions.h"
-#include "project/projectfile.h"
 #include "project/limits.h"
 
 #include <algorithm>
