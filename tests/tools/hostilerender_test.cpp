@@ -139,6 +139,12 @@ TEST(HostileRender, ProjectFromAPipeClaimingAHugeImageFailsInOneLine)
         EXPECT_EQ(run.err.rfind("trelvan-render: cannot read project /dev/stdin: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+    // A project of another version: one line, with the program's name.
+    std::vector<std::uint8_t> old = good;
+    old[2] = '2';
+    const ChildRun oldRun = runWithPipedInput({"/dev/stdin", "--info"}, old);
+    EXPECT_EQ(oldRun.status, 1);
+    EXPECT_EQ(oldRun.err, "trelvan-render: cannot read project /dev/stdin: not a project of this version\n");
     // The same project whole through the pipe reads.
     const ChildRun whole = runWithPipedInput({"/dev/stdin", "--info"}, good);
     EXPECT_EQ(whole.status, 0) << whole.err;
