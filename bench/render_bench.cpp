@@ -10,12 +10,27 @@
 //    it, the frame rendered at quality 1 with the view's sampling step on all
 //    cores, the placed images kept from the frame before. 640 × 480 with 64
 //    anchors shown whole (step 1), and 1920 × 1080 with 100 anchors shown at
-//    640 × 360 (step 3).
+//    640 × 360 (step 3);
+//  - BM_MovieExport/<output>: a whole movie run in seconds, 1920 × 1080,
+//    quality 2, 100 anchors (50 free points, 50 boundaries), 24 frames on all
+//    cores: "render_only" renders the frames one after the other without the
+//    exporter; "null" runs the exporter into a sink that writes nothing;
+//    "jpeg" and "gif" write JPEG files (quality 80) and one GIF, with the
+//    writing overlapped with rendering, and "..._sequential" with each frame
+//    written before the next is rendered.
 #include "project/workset.h"
 #include "render/framepreview.h"
 #include "render/framesequence.h"
+#include "render/framesink.h"
+#include "render/gifsink.h"
 #include "render/maprow.h"
+#include "render/movieexport.h"
 #include "render/render.h"
+#include "render/stillfilesink.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +153,66 @@ BENCHMARK_CAPTURE(BM_EditToPicture, 1920x1080_100anchors_step3, 1920, 1080, 100,
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);
+
+enum class Output { RenderOnly, Null, Jpeg, Gif };
+
+class NullSink : public FrameSink
+{
+public:
+    void writeFrame(std::int64_t, const Image &) override {}
+    std::string targetOf(std::int64_t) const override { return "nothing"; }
+};
+
+void BM_MovieExport(benchmark::State &state, Output output, bool overlap)
+{
+    useBestMapPath();
+    const auto ws = benchProject(1920, 1080, 50, 50);
+    ws->frame(0).nFrame = 23; // 24 frames
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("trelvan-export-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ExportSettings settings;
+    settings.quality = 2;
+    settings.overlapWriting = overlap;
+    const double cpuStart = processCpuNs();
+    for (auto _ : state) {
+        if (output == Output::RenderOnly) {
+            const FrameSequence sequence(*ws, false);
+            Image image(ws->width, ws->height);
+            for (std::int64_t f = 0; f < sequence.total(); ++f) {
+                const FrameStep step = sequence.at(f);
+                Render render(*ws);
+                render.threads = engineThreads(0);
+                render.doRender(step.segment, settings.quality, step.percent, step.percent, image, nullptr,
+                                sequence.total(), f);
+            }
+            continue;
+        }
+        MovieExporter exporter(*ws, settings);
+        std::unique_ptr<FrameSink> sink;
+        if (output == Output::Jpeg)
+            sink = std::make_unique<StillFileSink>((dir / "frame").string(), StillFormat::Jpeg, 80);
+        else if (output == Output::Gif)
+            sink = std::make_unique<GifSink>((dir / "movie.gif").string(), 10, 0);
+        else
+            sink = std::make_unique<NullSink>();
+        benchmark::DoNotOptimize(exporter.run(*sink, nullptr, nullptr).framesWritten);
+    }
+    state.counters["cpu_s"] = (processCpuNs() - cpuStart) * 1e-9 / double(state.iterations());
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK_CAPTURE(BM_MovieExport, render_only, Output::RenderOnly, true)
+    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovieExport, null, Output::Null, true)
+    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovieExport, jpeg, Output::Jpeg, true)
+    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovieExport, jpeg_sequential, Output::Jpeg, false)
+    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovieExport, gif, Output::Gif, true)
+    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovieExport, gif_sequential, Output::Gif, false)
+    ->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 const bool registered = [] {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
