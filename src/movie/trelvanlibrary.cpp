@@ -11,6 +11,9 @@ namespace {
 
 std::int16_t cutTo16(int value) { return std::int16_t(std::uint16_t(std::uint32_t(value))); }
 
+// The library reads a whole info header from the pointer it is given.
+constexpr std::size_t kInfoHeaderSize = 40;
+
 // The folder of the running program, from the kernel's link to it.
 std::string programFolder()
 {
@@ -63,14 +66,19 @@ bool TrelvanLibrary::aviPre1(const std::string &path)
 bool TrelvanLibrary::aviPre2(const std::vector<std::uint8_t> &header, int fps, int compressor,
                              int quality)
 {
-    return bind(pre2, "AVIPre2")(header.data(), cutTo16(fps), cutTo16(compressor),
-                                 cutTo16(quality)) != 0;
+    const auto function = bind(pre2, "AVIPre2");
+    if (header.size() < kInfoHeaderSize)
+        return false;
+    return function(header.data(), cutTo16(fps), cutTo16(compressor), cutTo16(quality)) != 0;
 }
 
 bool TrelvanLibrary::aviComp(const std::vector<std::uint8_t> &header,
                              const std::vector<std::uint8_t> &pixels, int frameIndex)
 {
-    return bind(comp, "AVIComp")(header.data(), pixels.data(), cutTo16(frameIndex)) != 0;
+    const auto function = bind(comp, "AVIComp");
+    if (header.size() < kInfoHeaderSize)
+        return false;
+    return function(header.data(), pixels.data(), cutTo16(frameIndex)) != 0;
 }
 
 bool TrelvanLibrary::aviPost()
@@ -82,7 +90,10 @@ bool TrelvanLibrary::copyImageToClipboard(const std::vector<std::uint8_t> &heade
                                           const std::vector<std::uint8_t> &colorTable,
                                           const std::vector<std::uint8_t> &pixels)
 {
-    return bind(copy, "CopyImageToClipboard")(header.data(), colorTable.data(), pixels.data()) != 0;
+    const auto function = bind(copy, "CopyImageToClipboard");
+    if (header.size() < kInfoHeaderSize)
+        return false;
+    return function(header.data(), colorTable.data(), pixels.data()) != 0;
 }
 
 void TrelvanLibrary::setClipboardWriter(ClipboardWriter writer, void *context)
