@@ -26,6 +26,27 @@ Image FramePreview::render(const Workset &ws, const FrameStep &frame, int qualit
     return out;
 }
 
+bool sameFrames(const Workset &a, const Workset &b)
+{
+    if (a.width != b.width || a.height != b.height || a.nPoint != b.nPoint || a.nBound != b.nBound ||
+        a.nKFrame != b.nKFrame)
+        return false;
+    const auto bounds = std::size_t(std::max(0, a.nBound));
+    if (!std::equal(a.boundStart.begin(), a.boundStart.begin() + bounds, b.boundStart.begin()) ||
+        !std::equal(a.boundEnd.begin(), a.boundEnd.begin() + bounds, b.boundEnd.begin()))
+        return false;
+    const auto points = std::size_t(std::max(0, a.nPoint));
+    for (int k = 0; k < a.nKFrame; ++k) {
+        const KeyFrame &f = a.frame(k);
+        const KeyFrame &g = b.frame(k);
+        if (f.img != g.img || f.offsetX != g.offsetX || f.offsetY != g.offsetY || f.rate != g.rate ||
+            f.method != g.method || f.nFrame != g.nFrame ||
+            !std::equal(f.point.begin(), f.point.begin() + points, g.point.begin()))
+            return false;
+    }
+    return true;
+}
+
 int fittingStep(int width, int height, int viewWidth, int viewHeight)
 {
     // sampledSize(size, s) is size / s rounded up, which fits `view` from

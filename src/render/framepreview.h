@@ -30,6 +30,11 @@ private:
     PlacedImageCache mPlaced;
 };
 
+// Whether two projects give the same movie frames: the same output size,
+// points, boundaries, key frame images, placements, methods and step counts.
+// Names, file paths and the changed flag do not count.
+bool sameFrames(const Workset &a, const Workset &b);
+
 // The smallest sampling step at which a frame of `width` × `height` fits
 // into a view of `viewWidth` × `viewHeight` (at least 1).
 int fittingStep(int width, int height, int viewWidth, int viewHeight);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace trelvan {
@@ -79,6 +80,36 @@ TEST(FramePreview, ACancelledFrameIsNull)
     CancelAtOnce cancelled;
     EXPECT_TRUE(preview.render(*ws, {0, 30}, 4, 2, 2, &cancelled).isNull());
     EXPECT_THROW(preview.render(*ws, {ws->nKFrame - 1, 0}, 1, 1, 1, nullptr), std::invalid_argument);
+}
+
+TEST(FramePreview, SameFramesSeesEveryChangeThatRenders)
+{
+    std::mt19937 rng(8);
+    const auto original = test::randomProject(rng, 20, 15);
+    original->addPoint({3, 4});
+    original->addBound(0, original->nPoint - 1);
+    const std::pair<const char *, std::function<void(Workset &)>> changes[] = {
+        {"point moved", [](Workset &ws) { ws.frame(1).point[std::size_t(ws.nPoint - 1)].x += 1; }},
+        {"point added", [](Workset &ws) { ws.addPoint({1, 1}); }},
+        {"boundary deleted", [](Workset &ws) { ws.deleteBound(ws.nBound - 1); }},
+        {"boundary re-joined", [](Workset &ws) { ws.boundEnd[std::size_t(ws.nBound - 1)] = 2; }},
+        {"image replaced", [&](Workset &ws) { ws.setImage(0, test::randomImage(rng, 5, 5)); }},
+        {"image dragged", [](Workset &ws) { ws.frame(1).offsetY += 1; }},
+        {"image scaled", [](Workset &ws) { ws.frame(1).rate += 1; }},
+        {"method", [](Workset &ws) { ws.frame(0).method = ws.frame(0).method == 0 ? 1 : 0; }},
+        {"step count", [](Workset &ws) { ws.frame(0).nFrame += 1; }},
+        {"key frame inserted", [](Workset &ws) { (void)ws.insertKeyFrame(1); }},
+    };
+    for (const auto &[what, change] : changes) {
+        Workset copy = *original;
+        EXPECT_TRUE(sameFrames(*original, copy)) << what;
+        change(copy);
+        EXPECT_FALSE(sameFrames(*original, copy)) << what;
+    }
+    Workset renamed = *original;
+    renamed.fileName = "other.tvl";
+    renamed.isUpdate = !renamed.isUpdate;
+    EXPECT_TRUE(sameFrames(*original, renamed));
 }
 
 TEST(FramePreview, FittingStepIsTheSmallestThatFits)

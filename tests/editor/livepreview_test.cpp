@@ -1,0 +1,188 @@
+// The live preview window: frames of the sequence, live updates, coalescing.
+#include "editor/livepreviewwindow.h"
+
+#include "editor/qtimage.h"
+#include "project/workset.h"
+#include "render/framesequence.h"
+#include "render/render.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace trelvan::test {
+namespace {
+
+constexpr int kWidth = 48, kHeight = 36;
+
+Image noise(std::mt19937 &rng, int width, int height)
+{
+    Image img(width, height);
+    for (std::size_t i = 0; i < img.pixelCount(); ++i)
+        img.data()[i] = 0xFF000000u | (rng() & 0xFFFFFFu);
+    return img;
+}
+
+// Three key frames with images (segments of 4 and 2 steps), a free point
+// that moves and a boundary.
+std::unique_ptr<Workset> sampleProject()
+{
+    std::mt19937 rng(16);
+    auto ws = std::make_unique<Workset>();
+    ws->init(kWidth, kHeight);
+    (void)ws->insertKeyFrame(2);
+    for (int k = 0; k < 3; ++k)
+        ws->setImage(k, noise(rng, kWidth + 10 * k, kHeight + 5 * k));
+    ws->frame(0).nFrame = 4;
+    ws->frame(1).nFrame = 2;
+    const int p = ws->addPoint({20, 15});
+    ws->frame(1).point[std::size_t(p)] = {28, 18};
+    const int q = ws->addPoint({5, 30});
+    ws->addBound(q, 2);
+    ws->isUpdate = false;
+    return ws;
+}
+
+// The frame a rendering run computes, at the window's quality.
+QImage engineFrame(const Workset &ws, const FrameStep &at, int quality)
+{
+    Image out(ws.width, ws.height);
+    Render render(ws);
+    EXPECT_TRUE(render.doRender(at.segment, quality, at.percent, at.percent, out, nullptr, 1, 0));
+    return toQImage(out);
+}
+
+class LivePreview : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(400, 360); // room to show the project whole
+        window.show();
+        window.showProject(*ws);
+    }
+
+    // Waits for the refined picture of the state and frame shown now.
+    bool settles()
+    {
+        return QTest::qWaitFor([&] { return window.pictureQuality() == 4 && !window.picture().isNull(); },
+                               5000);
+    }
+    void waitForNewPicture(int quality)
+    {
+        const QImage before = window.picture();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.pictureQuality() == quality && window.picture() != before; }, 5000));
+    }
+
+    std::unique_ptr<Workset> ws = sampleProject();
+    LivePreviewWindow window;
+};
+
+TEST_F(LivePreview, TheSliderRunsFromTheFirstKeyFrameToTheLast)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Live preview"));
+    ASSERT_EQ(window.slider()->minimum(), 0);
+    ASSERT_EQ(window.slider()->maximum(), 6); // 1 + 4 + 2 frames
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(window.picture(), toQImage(ws->frame(0).placedImage(kWidth, kHeight)));
+    EXPECT_EQ(window.statusText(), QStringLiteral("Frame 1 of 7 — key frames 1 → 2, 0 %"));
+
+    window.slider()->setValue(6);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return window.pictureQuality() == 4 && window.picture() == toQImage(ws->frame(2).placedImage(kWidth, kHeight));
+    }, 5000));
+    EXPECT_EQ(window.statusText(), QStringLiteral("Frame 7 of 7 — key frames 2 → 3, 100 %"));
+}
+
+TEST_F(LivePreview, AMiddleFrameIsTheEnginesFrame)
+{
+    window.slider()->setValue(2);
+    EXPECT_EQ(window.statusText(), QStringLiteral("Frame 3 of 7 — key frames 1 → 2, 50 %"));
+    // Quality 1 first, then refined at quality 4.
+    const QImage low = engineFrame(*ws, {0, 50}, 1);
+    const QImage high = engineFrame(*ws, {0, 50}, 4);
+    ASSERT_NE(low, high);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.picture() == low; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.picture() == high; }, 5000));
+    EXPECT_EQ(window.pictureQuality(), 4);
+}
+
+TEST_F(LivePreview, MovingAPointUpdatesThePicture)
+{
+    window.slider()->setValue(5);
+    ASSERT_TRUE(settles());
+    ws->frame(1).point[4] = {10, 5};
+    window.showProject(*ws);
+    waitForNewPicture(1);
+    EXPECT_EQ(window.picture(), engineFrame(*ws, {1, 50}, 1));
+}
+
+TEST_F(LivePreview, ABurstOfMovesRendersFarFewerTimesAndEndsOnTheLastState)
+{
+    window.slider()->setValue(2);
+    ASSERT_TRUE(settles());
+    const int before = window.rendersStarted();
+    for (int i = 0; i < 100; ++i) {
+        ws->frame(0).point[4] = {10 + i % 30, 5 + i % 20};
+        window.showProject(*ws);
+        QCoreApplication::processEvents(); // as between two mouse events
+    }
+    ASSERT_TRUE(settles());
+    // At most one render per move already under way, plus the refinement.
+    EXPECT_LT(window.rendersStarted() - before, 30);
+    EXPECT_EQ(window.picture(), engineFrame(*ws, {0, 50}, 4));
+}
+
+TEST_F(LivePreview, AnUnchangedProjectIsNotRenderedAgain)
+{
+    ASSERT_TRUE(settles());
+    const int before = window.rendersStarted();
+    ws->fileName = "renamed.tvl3";
+    ws->isUpdate = true;
+    window.showProject(*ws);
+    QTest::qWait(50);
+    EXPECT_EQ(window.rendersStarted(), before);
+}
+
+TEST_F(LivePreview, PlayLoopsAtTenFramesPerSecond)
+{
+    EXPECT_FALSE(window.isPlaying());
+    window.slider()->setValue(5);
+    QTest::mouseClick(window.playButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.isPlaying());
+    EXPECT_EQ(window.playButton()->text(), QStringLiteral("Pause"));
+    // Frames 5, 6, then around to 0.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.slider()->value() == 0; }, 2000));
+    QTest::mouseClick(window.playButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.isPlaying());
+    EXPECT_EQ(window.playButton()->text(), QStringLiteral("Play"));
+    const int stopped = window.slider()->value();
+    QTest::qWait(250);
+    EXPECT_EQ(window.slider()->value(), stopped);
+}
+
+TEST_F(LivePreview, ASmallWindowShowsTheFrameSampled)
+{
+    ASSERT_TRUE(settles());
+    window.resize(window.minimumSizeHint());
+    waitForNewPicture(4);
+    const QImage full = engineFrame(*ws, {0, 0}, 4);
+    ASSERT_LT(window.picture().width(), kWidth);
+    const int step = (kWidth - 1) / (window.picture().width() - 1);
+    ASSERT_EQ(window.picture().width(), (kWidth - 1) / step + 1);
+    ASSERT_EQ(window.picture().height(), (kHeight - 1) / step + 1);
+    for (int y = 0; y < window.picture().height(); ++y) {
+        for (int x = 0; x < window.picture().width(); ++x)
+            ASSERT_EQ(window.picture().pixel(x, y), full.pixel(x * step, y * step)) << x << "," << y;
+    }
+}
+
+} // namespace
+} // namespace trelvan::test
