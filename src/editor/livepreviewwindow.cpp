@@ -126,7 +126,7 @@ void LivePreviewWindow::requestPicture(int quality)
     request.frame = mSequence->at(mSlider->value());
     request.quality = quality;
     request.step = fittingStep(mProject->width, mProject->height, area.width(), area.height());
-    mRenderer->request(std::move(request));
+    mRequestedSerial = mRenderer->request(std::move(request));
     if (quality == 1)
         mRefine->start();
 }
@@ -169,6 +169,11 @@ const QImage &LivePreviewWindow::picture() const
 int LivePreviewWindow::rendersStarted() const
 {
     return mRenderer->rendersStarted();
+}
+
+int LivePreviewWindow::rendersFinished() const
+{
+    return mRenderer->rendersFinished();
 }
 
 } // namespace trelvan

@@ -45,7 +45,10 @@ public:
     QString statusText() const;
     const QImage &picture() const;
     int pictureQuality() const { return mShownQuality; }
+    // Whether the picture is the refined one of the frame and state shown now.
+    bool isRefined() const { return mShownSerial == mRequestedSerial && mShownQuality == 4; }
     int rendersStarted() const;
+    int rendersFinished() const;
     bool isPlaying() const;
 
     // Milliseconds without changes before the picture is refined.
@@ -73,6 +76,7 @@ private:
     QLabel *mStatus = nullptr;
     QTimer *mRefine = nullptr;
     QTimer *mPlayTimer = nullptr;
+    std::uint64_t mRequestedSerial = 0;
     std::uint64_t mShownSerial = 0;
     int mShownQuality = 0;
 };

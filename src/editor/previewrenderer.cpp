@@ -80,6 +80,7 @@ void PreviewRenderer::run()
         }
         if (picture.isNull())
             continue; // outdated
+        ++mFinished;
         QMetaObject::invokeMethod(
             this,
             [this, image = toQImage(picture), serial, quality = job.quality] {

@@ -45,8 +45,10 @@ public:
     // Asks for a picture; answers the number of the request (counting from 1).
     std::uint64_t request(Request request);
 
-    // Renders started so far, finished or not.
+    // Renders started so far, and those of them that ran to the last row
+    // (the others were overtaken by a newer request).
     int rendersStarted() const { return mStarted.load(); }
+    int rendersFinished() const { return mFinished.load(); }
 
 signals:
     // The picture of request `serial`: sampled at the request's step, of the
@@ -67,6 +69,7 @@ private:
     std::uint64_t mPendingSerial = 0;
     std::atomic<std::uint64_t> mLatest{0};
     std::atomic<int> mStarted{0};
+    std::atomic<int> mFinished{0};
     bool mStop = false;
     std::thread mWorker; // last: started when everything above is ready
 };

@@ -71,14 +71,21 @@ protected:
     // Waits for the refined picture of the state and frame shown now.
     bool settles()
     {
-        return QTest::qWaitFor([&] { return window.pictureQuality() == 4 && !window.picture().isNull(); },
-                               5000);
+        return QTest::qWaitFor([&] { return window.isRefined(); }, 5000);
     }
-    void waitForNewPicture(int quality)
+
+    // The picture shown is `full` sampled at the step that fits the window.
+    void expectSampledFrame(const QImage &full)
     {
-        const QImage before = window.picture();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window.pictureQuality() == quality && window.picture() != before; }, 5000));
+        const QImage &shown = window.picture();
+        ASSERT_GT(shown.width(), 1);
+        const int step = (full.width() - 1) / (shown.width() - 1);
+        ASSERT_EQ(shown.width(), (full.width() - 1) / step + 1);
+        ASSERT_EQ(shown.height(), (full.height() - 1) / step + 1);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), full.pixel(x * step, y * step)) << x << "," << y << " step " << step;
+        }
     }
 
     std::unique_ptr<Workset> ws = sampleProject();
@@ -118,26 +125,37 @@ TEST_F(LivePreview, MovingAPointUpdatesThePicture)
 {
     window.slider()->setValue(5);
     ASSERT_TRUE(settles());
+    const QImage before = window.picture();
     ws->frame(1).point[4] = {10, 5};
     window.showProject(*ws);
-    waitForNewPicture(1);
-    EXPECT_EQ(window.picture(), engineFrame(*ws, {1, 50}, 1));
+    ASSERT_TRUE(settles());
+    EXPECT_NE(window.picture(), before);
+    EXPECT_EQ(window.picture(), engineFrame(*ws, {1, 50}, 4));
 }
 
 TEST_F(LivePreview, ABurstOfMovesRendersFarFewerTimesAndEndsOnTheLastState)
 {
-    window.slider()->setValue(2);
+    // A frame that takes far longer to render than a move takes to send.
+    std::mt19937 rng(100);
+    ws = std::make_unique<Workset>();
+    ws->init(480, 360);
+    for (int k = 0; k < ws->nKFrame; ++k)
+        ws->setImage(k, noise(rng, 480, 360));
+    for (int i = 0; i < 60; ++i)
+        ws->addPoint({int(rng() % 480), int(rng() % 360)});
+    window.showProject(*ws);
+    window.slider()->setValue(5); // two key frames of 10 steps: halfway
     ASSERT_TRUE(settles());
-    const int before = window.rendersStarted();
+    const int before = window.rendersFinished();
     for (int i = 0; i < 100; ++i) {
         ws->frame(0).point[4] = {10 + i % 30, 5 + i % 20};
         window.showProject(*ws);
         QCoreApplication::processEvents(); // as between two mouse events
     }
     ASSERT_TRUE(settles());
-    // At most one render per move already under way, plus the refinement.
-    EXPECT_LT(window.rendersStarted() - before, 30);
-    EXPECT_EQ(window.picture(), engineFrame(*ws, {0, 50}, 4));
+    // Renders overtaken by a newer move stop at their next row; few finish.
+    EXPECT_LT(window.rendersFinished() - before, 20);
+    expectSampledFrame(engineFrame(*ws, {0, 50}, 4));
 }
 
 TEST_F(LivePreview, AnUnchangedProjectIsNotRenderedAgain)
@@ -172,16 +190,9 @@ TEST_F(LivePreview, ASmallWindowShowsTheFrameSampled)
 {
     ASSERT_TRUE(settles());
     window.resize(window.minimumSizeHint());
-    waitForNewPicture(4);
-    const QImage full = engineFrame(*ws, {0, 0}, 4);
+    ASSERT_TRUE(settles());
     ASSERT_LT(window.picture().width(), kWidth);
-    const int step = (kWidth - 1) / (window.picture().width() - 1);
-    ASSERT_EQ(window.picture().width(), (kWidth - 1) / step + 1);
-    ASSERT_EQ(window.picture().height(), (kHeight - 1) / step + 1);
-    for (int y = 0; y < window.picture().height(); ++y) {
-        for (int x = 0; x < window.picture().width(); ++x)
-            ASSERT_EQ(window.picture().pixel(x, y), full.pixel(x * step, y * step)) << x << "," << y;
-    }
+    expectSampledFrame(engineFrame(*ws, {0, 0}, 4));
 }
 
 } // namespace
