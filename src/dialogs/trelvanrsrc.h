@@ -72,6 +72,7 @@ inline constexpr const char *kInsertFrameAfter = "Insert frame to right";
 inline constexpr const char *kWindow = "Window";
 inline constexpr const char *kZoomIn = "Zoom in";
 inline constexpr const char *kZoomOut = "Zoom out";
+inline constexpr const char *kLivePreview = "Live preview";
 inline constexpr const char *kHelp = "Help";
 inline constexpr const char *kSimpleHelp = "Simple Help";
 inline constexpr const char *kAbout = "About Trelvan";

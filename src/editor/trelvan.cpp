@@ -139,6 +139,8 @@ void Trelvan::buildMenus()
     QMenu *window = menu(R::kWindow);
     mZoomIn = addMenuItem(window, R::kZoomIn, "mZoomIn");
     mZoomOut = addMenuItem(window, R::kZoomOut, "mZoomOut");
+    window->addSeparator();
+    mLivePreview = addMenuItem(window, R::kLivePreview, "mLivePreview", ctrl(Qt::Key_L));
 
     QMenu *help = menu(R::kHelp);
     addMenuItem(help, R::kSimpleHelp, "mHelp");

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,7 @@ class CatalogPanel;
 class ImageButton;
 class ImagePanel;
 class Indicator;
+class LivePreviewWindow;
 class StripScrollPane;
 
 // The editor's main window: it owns the editing state (the open project, its
@@ -141,6 +143,7 @@ protected:
     QAction *mNext = nullptr, *mBack = nullptr, *mDeleteFrame = nullptr,
             *mInsertFrame = nullptr, *mInsertFrameAfter = nullptr;
     QAction *mZoomIn = nullptr, *mZoomOut = nullptr;
+    QAction *mLivePreview = nullptr;
 
     // The two pop-up menus, one per editing panel.
     std::array<QMenu *, 2> popup{};
@@ -191,6 +194,10 @@ private:
     void zoomBy(int step);
     void doHelp();
     void relayoutStrip();
+    // The live preview (trelvanlivepreview.cpp): opens or raises it, and
+    // hands it the project after every change; it closes with the project.
+    void showLivePreview();
+    void followProject();
     // Answers " Yes " 0, "  No  " 1 or "Cancel" 2 to "Save changes before closed.".
     int askSaveChanges();
     // Shows the size dialog and sets up `project` at the size typed in.
@@ -198,6 +205,9 @@ private:
 
     EditorState state;
     ThumbnailCache thumbnailCache;
+    QPointer<LivePreviewWindow> livePreview;
+    // The project the live preview shows (Workset::serial).
+    std::uint64_t livePreviewProject = 0;
     bool quitting = false;
 };
 

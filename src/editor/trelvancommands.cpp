@@ -83,6 +83,8 @@ void Trelvan::actionPerformed(const QString &command)
         zoomBy(1);
     else if (command == QLatin1String("mZoomOut"))
         zoomBy(-1);
+    else if (command == QLatin1String("mLivePreview"))
+        showLivePreview();
     updateMenus();
 }
 

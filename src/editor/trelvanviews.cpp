@@ -74,8 +74,11 @@ void Trelvan::updateMenus()
     const bool zoomOut = open && state.zoom() > 1;
     enable(zoomOut, {mZoomOut, pZoomOut[0], pZoomOut[1]});
     iBZoomOut->setEnabled(zoomOut);
+    mLivePreview->setEnabled(open);
 
     updateCopyPasteMenu();
+    // Runs after every command and every mouse event of an editing panel.
+    followProject();
 }
 
 void Trelvan::updateCopyPasteMenu()
@@ -106,7 +109,7 @@ void Trelvan::updatePoint(int index)
     for (std::size_t p = 0; p < 2; ++p) {
         const Point pt = ws->frame(state.keyFrameOf(int(p))).point[index];
         imagePanel[p]->updateAround(pt, pt);
-    }
+    }    followProject();
 }
 
 void Trelvan::updateBoundary(int index)
@@ -119,7 +122,7 @@ void Trelvan::updateBoundary(int index)
         const Point a = frame.point[ws->boundStart[index]];
         const Point b = frame.point[ws->boundEnd[index]];
         imagePanel[p]->updateAround(a, b);
-    }
+    }    followProject();
 }
 
 void Trelvan::updateViews()
@@ -129,6 +132,7 @@ void Trelvan::updateViews()
         imagePanel[p]->clear();
     }
     catPanel->clear();
+    followProject();
 }
 
 void Trelvan::resetStatus()

@@ -48,6 +48,11 @@ awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the live preview looks 
 echo "ok: the live preview shows a picture (spread $spread)"
 
 if [ -n "$shot" ]; then
+    # Show a frame between the first two key frames: the slider takes the
+    # focus after Play, and each Right arrow is one frame on.
+    xdotool windowfocus --sync "$preview" 2> /dev/null || true
+    xdotool key Tab Right Right Right Right Right Right Right
+    sleep 2
     import -window root -crop "$((610 + WIDTH))x$((HEIGHT > 400 ? HEIGHT : 400))+0+0" +repage "$shot"
     echo "ok: wrote $shot"
 fi

@@ -1,12 +1,16 @@
 // The live preview window: frames of the sequence, live updates, coalescing.
 #include "editor/livepreviewwindow.h"
 
+#include "editorfixture.h"
+
 #include "editor/qtimage.h"
 #include "project/workset.h"
 #include "render/framesequence.h"
 #include "render/render.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -193,6 +197,96 @@ TEST_F(LivePreview, ASmallWindowShowsTheFrameSampled)
     ASSERT_TRUE(settles());
     ASSERT_LT(window.picture().width(), kWidth);
     expectSampledFrame(engineFrame(*ws, {0, 0}, 4));
+}
+
+// The live preview as the editor opens, feeds and closes it.
+class EditorLivePreview : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        newProject(40, 30);
+        std::mt19937 rng(3);
+        w->project()->setImage(0, noise(rng, 40, 30));
+        w->project()->setImage(1, noise(rng, 50, 30));
+        w->project()->addPoint({20, 15});
+        w->project()->isUpdate = false;
+    }
+    LivePreviewWindow *preview() const { return w->findChild<LivePreviewWindow *>(); }
+    void openPreview()
+    {
+        w->actionPerformed(QStringLiteral("mLivePreview"));
+        ASSERT_NE(preview(), nullptr);
+        preview()->resize(300, 260);
+    }
+};
+
+TEST_F(EditorLivePreview, TheWindowMenuOpensOnePreviewWithCtrlL)
+{
+    QMenu *windowMenu = nullptr;
+    for (QAction *menu : w->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("Window"))
+            windowMenu = menu->menu();
+    }
+    ASSERT_NE(windowMenu, nullptr);
+    const QList<QAction *> items = windowMenu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Zoom out"));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), QStringLiteral("Live preview"));
+    EXPECT_EQ(items[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(items[3]->isEnabled());
+
+    items[3]->trigger();
+    LivePreviewWindow *first = preview();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Live preview"));
+    items[3]->trigger(); // again: the same window, raised
+    EXPECT_EQ(w->findChildren<LivePreviewWindow *>().size(), 1);
+    EXPECT_EQ(preview(), first);
+
+    w->actionPerformed(QStringLiteral("mClose"));
+    EXPECT_FALSE(items[3]->isEnabled());
+}
+
+TEST_F(EditorLivePreview, EditsReachThePictureAndNeverMarkTheProjectChanged)
+{
+    openPreview();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->isRefined(); }, 5000));
+    preview()->slider()->setValue(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->isRefined(); }, 5000));
+    const QImage before = preview()->picture();
+
+    // A point dragged in a panel: the panel repaints around it.
+    w->project()->frame(1).point[4] = {30, 5};
+    w->updatePoint(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->isRefined(); }, 5000));
+    EXPECT_NE(preview()->picture(), before);
+    EXPECT_EQ(preview()->picture(), engineFrame(*w->project(), {0, 50}, 4));
+    EXPECT_FALSE(w->project()->isUpdate);
+
+    // A command that changes the sequence: a third key frame.
+    w->actionPerformed(QStringLiteral("mInsertFrameAfter"));
+    EXPECT_EQ(preview()->slider()->maximum(), 20);
+    w->project()->isUpdate = false;
+    preview()->slider()->setValue(20);
+    QTest::mouseClick(preview()->playButton(), Qt::LeftButton);
+    QTest::qWait(250);
+    QTest::mouseClick(preview()->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->isRefined(); }, 5000));
+    EXPECT_FALSE(w->project()->isUpdate);
+}
+
+TEST_F(EditorLivePreview, ClosingTheProjectClosesThePreview)
+{
+    openPreview();
+    QPointer<LivePreviewWindow> window = preview();
+    w->actionPerformed(QStringLiteral("mClose"));
+    ASSERT_EQ(w->project(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
 }
 
 } // namespace
