@@ -50,24 +50,29 @@ void GrowProgress::sendRows(const Image &image, int from, int to, std::int64_t f
 void GrowProgress::showProgress(const Image &result, int row, std::int64_t framesDone,
                                 std::int64_t totalFrames)
 {
-    if (framesDone != mFrame) {
-        mFrame = framesDone;
-        mRowsShown = 0;
+    {
+        const std::lock_guard lock(mMutex);
+        if (framesDone != mFrame) {
+            mFrame = framesDone;
+            mRowsShown = 0;
+        }
+        const int from = mRowsShown;
+        mRowsShown = std::max(mRowsShown, row);
+        sendRows(result, from, mRowsShown, framesDone, totalFrames, row);
     }
-    const int from = mRowsShown;
-    mRowsShown = std::max(mRowsShown, row);
-    sendRows(result, from, mRowsShown, framesDone, totalFrames, row);
     if (pause.count() > 0)
         std::this_thread::sleep_for(pause);
 }
 
-void GrowProgress::frameFinished(const Image &frame, std::int64_t framesDone,
-                                 std::int64_t totalFrames)
+void GrowProgress::frameFinished(const Image &image, std::int64_t frame, std::int64_t totalFrames)
 {
-    const int from = framesDone == mFrame ? mRowsShown : 0;
-    mFrame = framesDone;
+    const std::lock_guard lock(mMutex);
+    if (frame < mFrame)
+        return;
+    const int from = frame == mFrame ? mRowsShown : 0;
+    mFrame = frame;
     mRowsShown = mHeight;
-    sendRows(frame, from, mHeight, framesDone + 1, totalFrames, 0);
+    sendRows(image, from, mHeight, frame + 1, totalFrames, 0);
 }
 
 } // namespace trelvan

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 namespace trelvan {
 
@@ -15,7 +16,8 @@ class GrowDialog;
 // they can be copied while other threads go on) and the bar length, then
 // pauses the worker so that the event thread gets time to repaint.
 //
-// The dialog must outlive every call; the run disposes of it only after its
+// Reports and finished frames may come from two threads at once. The
+// dialog must outlive every call; the run disposes of it only after its
 // last frame.
 class GrowProgress : public RenderProgress
 {
@@ -25,8 +27,10 @@ public:
 
     void showProgress(const Image &result, int row, std::int64_t framesDone,
                       std::int64_t totalFrames) override;
-    // Shows the rows of a finished frame that no report has shown yet.
-    void frameFinished(const Image &frame, std::int64_t framesDone, std::int64_t totalFrames);
+    // Shows the rows of finished frame `frame` that no report has shown yet,
+    // unless a later frame has begun to show. May come from another thread
+    // than the reports (a movie's writer).
+    void frameFinished(const Image &image, std::int64_t frame, std::int64_t totalFrames);
 
     // The pause after each report.
     std::chrono::milliseconds pause{50};
@@ -37,6 +41,7 @@ private:
 
     GrowDialog *mDialog;
     int mHeight;
+    std::mutex mMutex;
     std::int64_t mFrame = -1;
     int mRowsShown = 0;
 };

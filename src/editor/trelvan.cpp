@@ -5,6 +5,7 @@
 #include "editor/catalogpanel.h"
 #include "editor/controlcolor.h"
 #include "editor/fixedpanel.h"
+#include "editor/guibridge.h"
 #include "editor/icon.h"
 #include "editor/imagebutton.h"
 #include "editor/imagepanel.h"
@@ -72,7 +73,11 @@ Trelvan::Trelvan(QWidget *parent) : QMainWindow(parent)
     updateMenus();
 }
 
-Trelvan::~Trelvan() = default;
+Trelvan::~Trelvan()
+{
+    // A run still going would use the window after it is gone.
+    stopRendering();
+}
 
 void Trelvan::setupMenu(QAction *item, const QString &command, QMenu *menu)
 {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,11 +26,15 @@ class QThread;
 namespace trelvan {
 
 class CatalogPanel;
+class GrowProgress;
+class GuiBridge;
 class ImageButton;
 class ImagePanel;
 class Indicator;
 class LivePreviewWindow;
 class StripScrollPane;
+class ViewWindow;
+class ViewWindow2;
 
 // The editor's main window: it owns the editing state (the open project, its
 // undo snapshot, and what the panels and the strip show) and the strip's
@@ -92,7 +97,9 @@ public:
     virtual bool makeAVIPost();
     virtual bool playAVI();
 
-    // The rendering run.
+    // The rendering run (trelvanrendering.cpp). startRendering() starts it on
+    // a worker thread of its own, over a copy of the project taken at once,
+    // so that the editor stays usable and its edits do not reach the run.
     void startRendering();
     bool isRenderingActive() const;
     // The part of `name` before its first "." when that "." is not the first
@@ -115,6 +122,9 @@ protected:
                                                      const QString &initialName);
     virtual std::optional<FileChoice> chooseSaveFile(const QString &title,
                                                      const QString &initialName);
+    // The save dialog of a rendering run's output file.
+    virtual std::optional<FileChoice> chooseRenderFile(const QString &title,
+                                                       const QString &initialName);
     // Ends the program (Quit); tests override it to watch instead.
     virtual void exitProgram(int status);
     // Asks the desktop to open the help file; false when it could not.
@@ -133,6 +143,23 @@ protected:
     // The worker of the current or last run and its progress dialog.
     QPointer<QThread> myThread;
     QPointer<QWidget> growDialog;
+    // The result image of the last run and the viewers of the last runs.
+    std::shared_ptr<Image> renderImage;
+    QPointer<ViewWindow> renderWindow;
+    QPointer<ViewWindow2> renderWindow2;
+    // Threads of the engine during a run; 0: one per core.
+    int renderThreads = 0;
+
+    // The whole run, on the worker thread, over `project`; `leftKeyFrame` is
+    // the left key frame shown when the run started.
+    void run(const Workset &project, int leftKeyFrame);
+    // Asks for the run's options; true to go on. Worker thread.
+    bool startRenderingDialog();
+    // Runs `job` on the event thread while the worker waits; false (and the
+    // job not run) when the window is going away. For the AVI hooks' dialogs.
+    bool onEventThread(const std::function<void()> &job);
+    // Cancels a run in progress and waits until its worker has ended.
+    void stopRendering();
 
     // Menu bar items, named after their commands.
     QAction *mNew = nullptr, *mOpen = nullptr, *mClose = nullptr, *mSave = nullptr,
@@ -209,6 +236,10 @@ private:
     // The project the live preview shows (Workset::serial).
     std::uint64_t livePreviewProject = 0;
     bool quitting = false;
+    // Carries the worker's requests to the event thread; made once.
+    std::unique_ptr<GuiBridge> bridge;
+    // The progress of the run in progress, to cancel it.
+    std::shared_ptr<GrowProgress> runProgress;
 };
 
 } // namespace trelvan

@@ -178,15 +178,6 @@ TEST_F(EditorTest, StartRenderingIsDisabledWhileARunIsActive)
     EXPECT_EQ(enabled(*w), kOpenDefaults);
 }
 
-TEST_F(EditorTest, StartRenderingSaysItIsNotAvailableYet)
-{
-    newProject();
-    CoutCapture out;
-    w->actionPerformed(QStringLiteral("mStart"));
-    EXPECT_NE(out.text().find("Rendering from the editor is not available yet"), std::string::npos);
-    EXPECT_FALSE(w->project()->isUpdate);
-}
-
 TEST_F(EditorTest, SelectingAPanelMovesTheRedStrips)
 {
     newProject();

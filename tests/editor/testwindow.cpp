@@ -13,6 +13,23 @@
 
 namespace trelvan::test {
 
+namespace {
+
+// The next answer queued for a file dialog; a dialog without one fails the test.
+std::optional<TestWindow::FileChoice> takeAnswer(std::deque<std::optional<TestWindow::FileChoice>> &answers,
+                                                 const char *dialog)
+{
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << dialog;
+        return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 TestWindow::TestWindow() = default;
 
 std::optional<Trelvan::FileChoice> TestWindow::chooseOpenFile(const QString &title,
@@ -21,13 +38,7 @@ std::optional<Trelvan::FileChoice> TestWindow::chooseOpenFile(const QString &tit
     ++fileDialogsShown;
     lastDialogTitle = title;
     lastDialogInitialName = initialName;
-    if (openAnswers.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
-        return std::nullopt;
-    }
-    auto answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
+    return takeAnswer(openAnswers, "open dialog");
 }
 
 std::optional<Trelvan::FileChoice> TestWindow::chooseSaveFile(const QString &title,
@@ -36,13 +47,14 @@ std::optional<Trelvan::FileChoice> TestWindow::chooseSaveFile(const QString &tit
     ++fileDialogsShown;
     lastDialogTitle = title;
     lastDialogInitialName = initialName;
-    if (saveAnswers.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
-        return std::nullopt;
-    }
-    auto answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return takeAnswer(saveAnswers, "save dialog");
+}
+
+std::optional<Trelvan::FileChoice> TestWindow::chooseRenderFile(const QString &title,
+                                                                const QString &initialName)
+{
+    renderFileDialogs.push_back(title + QLatin1Char('|') + initialName);
+    return takeAnswer(saveAnswers, "save dialog of a rendering run");
 }
 
 std::map<std::string, bool> TestWindow::enabledStates() const

@@ -5,6 +5,8 @@
 #include "editor/imagepanel.h"
 #include "editor/indicator.h"
 #include "editor/trelvan.h"
+#include "editor/viewwindow.h"
+#include "editor/viewwindow2.h"
 
 #include <QString>
 
@@ -26,6 +28,8 @@ class TestWindow : public Trelvan
 {
 public:
     TestWindow();
+
+    using Trelvan::FileChoice;
 
     // The next answers of the open and save dialogs; an empty optional is
     // a cancelled dialog. A dialog opened with no answer queued fails the test.
@@ -55,6 +59,15 @@ public:
     bool showsProject() const;
 
     void setGrowDialog(QWidget *dialog) { growDialog = dialog; }
+
+    // The rendering run as the tests watch it.
+    std::shared_ptr<Image> result() const { return renderImage; }
+    ViewWindow *resultWindow() const { return renderWindow; }
+    ViewWindow2 *gifWindow() const { return renderWindow2; }
+    QWidget *progressDialog() const { return growDialog; }
+    void setRenderThreads(int threads) { renderThreads = threads; }
+    // The titles and proposed names of the run's save dialogs, in order.
+    std::vector<QString> renderFileDialogs;
     QWidget *panel(int i) const { return imagePanel[std::size_t(i)]; }
     QWidget *strip() const { return catPanel; }
     bool indicatorSelected(int i) const { return indicatorPanel[std::size_t(i)]->selected; }
@@ -62,6 +75,8 @@ public:
 protected:
     std::optional<FileChoice> chooseOpenFile(const QString &title, const QString &initialName) override;
     std::optional<FileChoice> chooseSaveFile(const QString &title, const QString &initialName) override;
+    // Answered from saveAnswers too.
+    std::optional<FileChoice> chooseRenderFile(const QString &title, const QString &initialName) override;
     void exitProgram(int status) override { exits.push_back(status); }
     bool openHelpFile(const QString &path) override
     {

@@ -1,3 +1,4 @@
+#include "decodedgif.h"
 #include "imageio/bmpreader.h"
 #include "imageio/imagecolordecreaser.h"
 #include "programrun.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,7 +21,8 @@ namespace trelvan {
 namespace {
 
 namespace fs = std::filesystem;
-
+using test::DecodedGif;
+using test::decodeGif;
 using test::readText;
 using test::RunResult;
 
@@ -113,53 +114,6 @@ TEST_F(TrelvanRender, BmpMovieEqualsTheReferenceFrameByFrame)
         EXPECT_EQ(written, referenceRender(*ws, step.segment, 4, step.percent, step.percent)) << "frame " << f;
     }
     EXPECT_FALSE(fs::exists(dir / "clip11.bmp"));
-}
-
-// The frames of a GIF file as opaque 0xFFRRGGBB images, and their delays.
-struct DecodedGif
-{
-    std::vector<Image> frames;
-    std::vector<int> delays;
-    int loopCount = -1; // from the NETSCAPE2.0 extension; -1 without one
-};
-
-int netscapeLoopCount(const ExtensionBlock *blocks, int count)
-{
-    for (int i = 0; i + 1 < count; ++i) {
-        const ExtensionBlock &app = blocks[i];
-        const ExtensionBlock &data = blocks[i + 1];
-        if (app.Function == APPLICATION_EXT_FUNC_CODE && app.ByteCount == 11 &&
-            std::memcmp(app.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount >= 3 && data.Bytes[0] == 1)
-            return data.Bytes[1] | data.Bytes[2] << 8;
-    }
-    return -1;
-}
-
-DecodedGif decodeGif(const std::string &path)
-{
-    DecodedGif result;
-    int error = 0;
-    GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif)
-        return result;
-    if (DGifSlurp(gif) == GIF_OK) {
-        for (int i = 0; i < gif->ImageCount; ++i) {
-            const SavedImage &saved = gif->SavedImages[i];
-            const ColorMapObject *map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
-            Image img(saved.ImageDesc.Width, saved.ImageDesc.Height);
-            for (std::size_t p = 0; p < img.pixelCount(); ++p) {
-                const GifColorType c = map->Colors[saved.RasterBits[p]];
-                img.data()[p] = opaqueRgb(c.Red, c.Green, c.Blue);
-            }
-            result.frames.push_back(img);
-            if (result.loopCount < 0)
-                result.loopCount = netscapeLoopCount(saved.ExtensionBlocks, saved.ExtensionBlockCount);
-            GraphicsControlBlock gcb;
-            result.delays.push_back(DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK ? gcb.DelayTime : -1);
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return result;
 }
 
 Image opaque(Image img)

@@ -1,0 +1,31 @@
+#include "editor/runfailurereporter.h"
+
+#include "dialogs/errordialog.h"
+
+#include <iostream>
+
+namespace trelvan {
+
+AfterFailure RunFailureReporter::failed(const ExportFailure &failure)
+{
+    const char *line = "[ERROR] data write error.";
+    const char *window = "Data write error";
+    switch (failure.kind) {
+    case ExportFailure::Kind::WriteFailed:
+        break;
+    case ExportFailure::Kind::FrameRefused:
+        line = "ERROR on GIFFormatException";
+        window = "GIF format error.";
+        break;
+    case ExportFailure::Kind::FinishFailed:
+        line = "ERROR on IOException";
+        window = "GIF write error";
+        break;
+    }
+    std::cout << line << std::endl;
+    ErrorDialog::report(QString::fromLatin1(window) + QLatin1Char('\n') +
+                        QString::fromStdString(failure.message()));
+    return AfterFailure::GoOn;
+}
+
+} // namespace trelvan
