@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes a small sample project (.tvl3) with three painted key frames.
 
-Usage: make_sample_project.py OUTPUT.tvl3
+Usage: make_sample_project.py OUTPUT.tvl3 [WIDTH HEIGHT EXTRA_POINTS]
 
 The pictures are drawn here from simple shapes, so the project needs no image
-files. Used by scripts/screenshot.
+files. Used by scripts/screenshot. A larger output size and extra free points
+(a grid, moved a little in every key frame and joined by boundary lines)
+make frames slow to render, for
+pictures of a rendering in progress (scripts/screenshot-rendering).
 """
 import math
 import struct
@@ -46,8 +49,8 @@ def scene(kind):
     return w, h, rows
 
 
-def key_frame(method, n_frame, points, image):
-    out = [be_int(method), be_int(n_frame), be_int(20), be_int(15)]  # offsets
+def key_frame(method, n_frame, points, image, offsets=(20, 15)):
+    out = [be_int(method), be_int(n_frame), be_int(offsets[0]), be_int(offsets[1])]
     out += [be_int(0)] * 3
     for x, y in points:
         out += [be_int(x), be_int(y)]
@@ -57,20 +60,38 @@ def key_frame(method, n_frame, points, image):
     return b"".join(out)
 
 
+def grid_points(width, height, count, k):
+    """`count` free points on a grid over the output, shifted by key frame k."""
+    side = max(1, math.isqrt(count))
+    points = []
+    for i in range(count):
+        gx, gy = i % side, i // side
+        x = (gx + 1) * width // (side + 1) + ((gx * 3 + gy + k * 5) % 7) - 3
+        y = (gy + 1) * height // (count // side + 2) + ((gy * 5 + gx + k * 3) % 7) - 3
+        points.append((x, y))
+    return points
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_sample_project.py OUTPUT.tvl3")
-    corners = [(0, 0), (WIDTH, 0), (WIDTH, HEIGHT), (0, HEIGHT)]
+    if len(sys.argv) not in (2, 5):
+        sys.exit("usage: make_sample_project.py OUTPUT.tvl3 [WIDTH HEIGHT EXTRA_POINTS]")
+    width, height, extra = (int(a) for a in sys.argv[2:5]) if len(sys.argv) == 5 else (WIDTH, HEIGHT, 0)
+    corners = [(0, 0), (width, 0), (width, height), (0, height)]
     # Two extra points joined by a boundary: the sun (or moon) and the hill top.
     extras = [[(50, 40), (100, 105)], [(130, 95), (110, 110)], [(160, 30), (90, 100)]]
+    extras = [[(x * width // WIDTH, y * height // HEIGHT) for x, y in e] for e in extras]
     boundaries = [(0, 1), (1, 2), (2, 3), (3, 0), (4, 5)]
+    # The grid points joined in a chain, as far as the boundary capacity goes.
+    boundaries += [(6 + i, 7 + i) for i in range(min(extra - 1, 1024 - len(boundaries)))]
+    offsets = (20, 15) if (width, height) == (WIDTH, HEIGHT) else (0, 0)
     data = [struct.pack(">H", 4), b"3.00"]
-    data += [be_int(6), be_int(len(boundaries)), be_int(3), be_int(WIDTH), be_int(HEIGHT)]
+    data += [be_int(6 + extra), be_int(len(boundaries)), be_int(3), be_int(width), be_int(height)]
     data += [be_int(0)] * 6
     for a, b in boundaries:
         data += [be_int(a), be_int(b)]
     for k in range(3):
-        data.append(key_frame(0, 10, corners + extras[k], scene(k)))
+        data.append(key_frame(0, 10, corners + extras[k] + grid_points(width, height, extra, k), scene(k),
+                              offsets))
     with open(sys.argv[1], "wb") as f:
         f.write(b"".join(data))
 

@@ -10,6 +10,7 @@
 #include "editor/imagebutton.h"
 #include "editor/imagepanel.h"
 #include "editor/indicator.h"
+#include "editor/menufont.h"
 #include "editor/resource.h"
 #include "editor/stripscrollpane.h"
 #include "dialogs/trelvanrsrc.h"
@@ -34,14 +35,6 @@ namespace trelvan {
 namespace R = TrelvanRSRC;
 
 namespace {
-
-// The desktop's menu font at 12 points.
-QFont menuFont()
-{
-    QFont font = QApplication::font("QMenu");
-    font.setPointSize(12);
-    return font;
-}
 
 QGridLayout *grid(QWidget *panel)
 {

@@ -2,7 +2,8 @@
 # End to end, as a user meets the programs: installs the build into a
 # temporary prefix, starts the installed editor on the installed demo project
 # under a virtual X server, finds its window by title, opens and cancels a
-# dialog, quits with Ctrl+Q (answering No to saving) and checks the exit status; then renders
+# dialog, renders a preview with Ctrl+R and Return, quits with Ctrl+Q
+# (answering No to saving) and checks the exit status; then renders
 # the demo with the installed trelvan-render to a GIF and checks the GIF with
 # giflib.
 # Usage: installed_editor_test.sh BUILD_DIR GIF_CHECK
@@ -61,6 +62,22 @@ if xdotool search --onlyvisible --name '^Rendering option$' > /dev/null 2>&1; th
 fi
 echo "ok: dialog cancelled"
 
+# Ctrl+R and Return on "Start rendering" render the preview into a result
+# window titled "Untitled".
+start=""
+for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$window" 2> /dev/null || true
+    xdotool key ctrl+r
+    start="$(timeout 4 xdotool search --sync --onlyvisible --name '^Start rendering$' | head -n 1)" \
+        && [ -n "$start" ] && break
+done
+[ -n "$start" ] || fail "Ctrl+R opened no 'Start rendering' dialog"
+xdotool windowfocus --sync "$start" 2> /dev/null || true
+xdotool key Return
+timeout 60 xdotool search --sync --onlyvisible --name '^Untitled$' > /dev/null \
+    || fail "no result window 'Untitled' after Return on 'Start rendering'"
+echo "ok: preview rendered into the result window 'Untitled'"
+
 # Closing the segment options marks the project changed (OK or Cancel), so
 # Ctrl+Q asks "Save changes before closed."; answer No.
 for _ in 1 2 3 4 5; do
@@ -68,7 +85,7 @@ for _ in 1 2 3 4 5; do
     xdotool key ctrl+q
     sleep 1
     kill -0 "$pid" 2> /dev/null || break
-    question="$(xdotool search --onlyvisible --name '.' 2> /dev/null | grep -vx "$window" | head -n 1 || true)"
+    question="$(xdotool search --onlyvisible --name '^Confirm!$' 2> /dev/null | head -n 1 || true)"
     if [ -n "$question" ]; then
         echo "ok: Ctrl+Q asks to save the changed project"
         eval "$(xdotool getwindowgeometry --shell "$question")"
