@@ -25,7 +25,12 @@ MSTrelvan::MSTrelvan(QWidget *parent, TrelvanLibrary &library)
     updateMenus();
 }
 
-MSTrelvan::~MSTrelvan() = default;
+MSTrelvan::~MSTrelvan()
+{
+    // A run still going may be in the AVI hooks, which use this class's
+    // members: end it before they go.
+    stopRendering();
+}
 
 int MSTrelvan::main(int argc, char **argv)
 {
