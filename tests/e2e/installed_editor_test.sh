@@ -68,14 +68,23 @@ start=""
 for _ in 1 2 3 4 5; do
     xdotool windowfocus --sync "$window" 2> /dev/null || true
     xdotool key ctrl+r
-    start="$(timeout 4 xdotool search --sync --onlyvisible --name '^Start rendering$' | head -n 1)" \
-        && [ -n "$start" ] && break
+    for _ in $(seq 20); do
+        start="$(xdotool search --onlyvisible --name '^Start rendering$' 2> /dev/null | head -n 1 || true)"
+        [ -n "$start" ] && break 2
+        sleep 0.2
+    done
 done
 [ -n "$start" ] || fail "Ctrl+R opened no 'Start rendering' dialog"
 xdotool windowfocus --sync "$start" 2> /dev/null || true
 xdotool key Return
-timeout 60 xdotool search --sync --onlyvisible --name '^Untitled$' > /dev/null \
-    || fail "no result window 'Untitled' after Return on 'Start rendering'"
+# Polled: a search can fail while other windows come and go.
+found=""
+for _ in $(seq 300); do
+    found="$(xdotool search --onlyvisible --name '^Untitled$' 2> /dev/null | head -n 1 || true)"
+    [ -n "$found" ] && break
+    sleep 0.2
+done
+[ -n "$found" ] || fail "no result window 'Untitled' after Return on 'Start rendering'"
 echo "ok: preview rendered into the result window 'Untitled'"
 
 # Closing the segment options marks the project changed (OK or Cancel), so
