@@ -48,6 +48,7 @@ public:
     void updateBoundary(int) override {}
     void updateMenus() override {}
     void actionPerformed(const QString &) override {}
+    void importImage(int, const QString &) override {}
 
     EditorState state;
     ThumbnailCache cache;

@@ -30,6 +30,8 @@ public:
     virtual void updateMenus() = 0;
     // Carries out a command of the menus ("mRendOpt", ...).
     virtual void actionPerformed(const QString &command) = 0;
+    // Imports the image file at `path` into the key frame of panel `which`.
+    virtual void importImage(int which, const QString &path) = 0;
 
 protected:
     ~EditingContext() = default;

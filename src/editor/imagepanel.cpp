@@ -40,6 +40,7 @@ ImagePanel::ImagePanel(EditingContext &context, int which, QMenu *popup)
     setAutoFillBackground(false);
     // Plain moves end a drag and reset the pointer, so they must arrive.
     setMouseTracking(true);
+    setAcceptDrops(true);
 }
 
 const EditorState &ImagePanel::state() const

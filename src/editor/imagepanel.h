@@ -29,7 +29,8 @@ class Workset;
 // selected point; in edit boundary mode presses on points join them in
 // chains of boundary lines and a double press selects the nearest line.
 // Distances are measured in panel pixels, so the catch radii do not change
-// with the zoom.
+// with the zoom. An image file dropped on the panel is imported into its key
+// frame.
 class ImagePanel : public QWidget
 {
 public:
@@ -63,6 +64,10 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // An image file dropped from a file manager is imported into this
+    // panel's key frame.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     const EditorState &state() const;

@@ -6,14 +6,26 @@
 #include "editor/imagepanel.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace trelvan {
 
 namespace {
+
+// The one local file a drag carries, or an empty string.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
 
 bool ctrlOrShift(const QInputEvent *event)
 {
@@ -299,6 +311,21 @@ void ImagePanel::contextMenuEvent(QContextMenuEvent *event)
     mouseDragging = false;
     if (popup)
         popup->popup(event->globalPos());
+}
+
+void ImagePanel::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (state().hasProject() && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void ImagePanel::dropEvent(QDropEvent *event)
+{
+    const QString file = droppedFile(event->mimeData());
+    if (!state().hasProject() || file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    context.importImage(which, file);
 }
 
 } // namespace trelvan

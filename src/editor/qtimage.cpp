@@ -17,4 +17,15 @@ QImage toQImage(const Image &image)
     return out;
 }
 
+Image fromQImage(const QImage &source)
+{
+    // Format_RGB32 stores every pixel as 0xFFRRGGBB.
+    const QImage argb = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32)
+                                                 : source.convertToFormat(QImage::Format_RGB32);
+    Image out = Image::uninitialized(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(out.row(y), argb.constScanLine(y), std::size_t(argb.width()) * sizeof(Pixel));
+    return out;
+}
+
 } // namespace trelvan

@@ -44,7 +44,8 @@ class ViewWindow2;
 // Its members live in several files by concern: construction (trelvan.cpp),
 // enabling and view refreshes (trelvanviews.cpp), editing commands
 // (trelvancommands.cpp), project files (trelvanfiles.cpp), the rendering run
-// (trelvanrendering.cpp) and the platform hooks (trelvanplatform.cpp).
+// (trelvanrendering.cpp), image import (trelvanimport.cpp) and the platform
+// hooks (trelvanplatform.cpp).
 //
 // Platform services (clipboard, AVI movies) sit in virtual hooks that answer
 // "nothing" here and are filled in by MSTrelvan.
@@ -78,6 +79,9 @@ public:
     // Commands. Every menu item, pop-up item and button delivers its command
     // text here; a text that names no command does nothing.
     void actionPerformed(const QString &command) override;
+    // Reads the image file at `path` into the key frame of panel `which`, as
+    // Import image does (also for files dropped on a panel).
+    void importImage(int which, const QString &path) override;
     bool openWorkset(const QString &path);
     // Both answer whether the project was written; false when the user
     // cancelled Save as or the write failed.
@@ -124,6 +128,9 @@ protected:
                                                      const QString &initialName);
     // The save dialog of a rendering run's output file.
     virtual std::optional<FileChoice> chooseRenderFile(const QString &title,
+                                                       const QString &initialName);
+    // The Import image dialog, showing folders and BMP, JPEG and GIF files.
+    virtual std::optional<FileChoice> chooseImportFile(const QString &title,
                                                        const QString &initialName);
     // Ends the program (Quit); tests override it to watch instead.
     virtual void exitProgram(int status);
@@ -210,6 +217,7 @@ private:
     void showCard(bool show);
     void doNew();
     void doOpen();
+    void doImport();
     void askCloseProject();
     void doUndo();
     void doDelete();

@@ -49,8 +49,7 @@ void Trelvan::actionPerformed(const QString &command)
     else if (command == QLatin1String("mSaveAs"))
         doSaveAs();
     else if (command == QLatin1String("mImport"))
-        std::cout << "Image import is not available in this version of the editor yet."
-                  << std::endl;
+        doImport();
     else if (command == QLatin1String("mUndo"))
         doUndo();
     else if (command == QLatin1String("mCopy"))

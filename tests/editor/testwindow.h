@@ -77,6 +77,12 @@ protected:
     std::optional<FileChoice> chooseSaveFile(const QString &title, const QString &initialName) override;
     // Answered from saveAnswers too.
     std::optional<FileChoice> chooseRenderFile(const QString &title, const QString &initialName) override;
+    // Answered from openAnswers, like the open dialog.
+    std::optional<FileChoice> chooseImportFile(const QString &title,
+                                               const QString &initialName) override
+    {
+        return chooseOpenFile(title, initialName);
+    }
     void exitProgram(int status) override { exits.push_back(status); }
     bool openHelpFile(const QString &path) override
     {
