@@ -208,7 +208,14 @@ std::optional<QString> runFileDialog(QWidget *owner, const QString &title,
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilter(kProjectFilter);
+    // Project dialogs list projects; others (the AVI movie's) list files with
+    // the suggested name's extension.
+    const QString suffix = QFileInfo(initialName).suffix();
+    if (suffix.isEmpty() || suffix.compare(QStringLiteral("tvl3"), Qt::CaseInsensitive) == 0)
+        dialog.setNameFilter(kProjectFilter);
+    else
+        dialog.setNameFilters({QStringLiteral("%1 files (*.%2)").arg(suffix.toUpper(), suffix),
+                               QStringLiteral("All files (*)")});
     dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
