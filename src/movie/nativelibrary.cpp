@@ -21,7 +21,11 @@ void *NativeLibrary::open(std::string &why)
     if (mHandle != nullptr)
         return mHandle;
     for (const std::string &path : mCandidates) {
-        mHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // NODELETE keeps the library (and FFmpeg's global state behind it)
+        // mapped after dlclose: its static data may still point at memory
+        // that codecs registered, and unmapping it would turn that memory
+        // into leaks and any late reference into a crash.
+        mHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (mHandle != nullptr)
             return mHandle;
         const char *error = ::dlerror();

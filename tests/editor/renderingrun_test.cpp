@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <functional>
 #include <random>
@@ -428,7 +429,8 @@ TEST_F(RenderingRunTest, StartRenderingIsDisabledWhileARunIsActive)
     // The rest of the editor stays available.
     EXPECT_TRUE(during.at("mSave"));
     EXPECT_TRUE(during.at("mPoint"));
-    EXPECT_TRUE(w->enabledStates().at("mStart"));
+    // The run's end re-enables the command once its thread has finished.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->enabledStates().at("mStart"); }, 5000));
     EXPECT_TRUE(w->enabledStates().at("iBRender"));
 }
 
