@@ -4,9 +4,8 @@
 Usage: make_sample_project.py OUTPUT.tvl3 [WIDTH HEIGHT EXTRA_POINTS]
 
 The pictures are drawn here from simple shapes, so the project needs no image
-files. Used by scripts/screenshot. A larger output size and extra free points
-(a grid, moved a little in every key frame and joined by boundary lines)
-make frames slow to render, for
+files. A larger output size and extra free points (a grid, moved a little in
+every key frame and joined by boundary lines) make frames slow to render, for
 pictures of a rendering in progress (scripts/screenshot-rendering).
 """
 import math
