@@ -108,7 +108,7 @@ TEST_F(ImportTest, UnreadableOrTooSmallFileChangesNothingButTheChangedFlag)
     const auto before = frame(0).img;
     const QImage thumbBefore = w->thumbnails().thumbnail(frame(0), 320, 240, 0xFF808080u);
 
-    const QString broken = writeBytes(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF not a JPEG", 16));
+    const QString broken = writeBytes(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF not a JPEG"));
     const QString text = writeBytes(QStringLiteral("notes.txt"), QByteArray("plain words"));
     for (const QString &file : {broken, text}) {
         SCOPED_TRACE(file.toStdString());
