@@ -7,22 +7,29 @@
 
 namespace {
 
-// Large pixel buffers ask for transparent huge pages before their first
-// touch: a full-HD frame otherwise costs some two thousand page faults.
-void adviseHugePages(void *data, std::size_t bytes)
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t roundedToHugePages(std::size_t bytes)
 {
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    if (bytes < 2 * kHuge)
-        return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
 } // namespace
 
 namespace trelvan {
+
+void *allocateLargeBuffer(std::size_t bytes)
+{
+    const std::size_t rounded = roundedToHugePages(bytes);
+    void *data = ::operator new(rounded, std::align_val_t(kHugePage));
+    ::madvise(data, rounded, MADV_HUGEPAGE);
+    return data;
+}
+
+void freeLargeBuffer(void *data, std::size_t bytes)
+{
+    ::operator delete(data, roundedToHugePages(bytes), std::align_val_t(kHugePage));
+}
 
 Image::Image(int width, int height, Pixel fill)
 {
@@ -33,7 +40,6 @@ Image::Image(int width, int height, Pixel fill)
     mWidth = width;
     mHeight = height;
     mPixels.resize(std::size_t(width) * std::size_t(height));
-    adviseHugePages(mPixels.data(), mPixels.size() * sizeof(Pixel));
     std::fill(mPixels.begin(), mPixels.end(), fill);
 }
 
@@ -47,7 +53,6 @@ Image Image::uninitialized(int width, int height)
     image.mWidth = width;
     image.mHeight = height;
     image.mPixels.resize(std::size_t(width) * std::size_t(height));
-    adviseHugePages(image.mPixels.data(), image.mPixels.size() * sizeof(Pixel));
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,17 +22,40 @@ constexpr Pixel opaqueRgb(int r, int g, int b)
     return kOpaque | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
 }
 
+// Large pixel buffers: aligned to transparent huge pages and advised to use
+// them before their first touch, so that a full-HD frame costs a handful of
+// page faults rather than two thousand.
+void *allocateLargeBuffer(std::size_t bytes);
+void freeLargeBuffer(void *data, std::size_t bytes);
+constexpr std::size_t kLargeBufferBytes = std::size_t(4) << 20;
+
 // Leaves pixels uninitialised on allocation, so that images about to be
-// overwritten whole are not written twice.
+// overwritten whole are not written twice; large buffers use huge pages.
 template <class T>
-struct DefaultInitAllocator : std::allocator<T>
+struct PixelAllocator
 {
+    using value_type = T;
+    PixelAllocator() = default;
     template <class U>
-    struct rebind
+    PixelAllocator(const PixelAllocator<U> &) noexcept {}
+
+    T *allocate(std::size_t n)
     {
-        using other = DefaultInitAllocator<U>;
-    };
-    using std::allocator<T>::allocator;
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kLargeBufferBytes)
+            return static_cast<T *>(allocateLargeBuffer(bytes));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kLargeBufferBytes)
+            freeLargeBuffer(p, n * sizeof(T));
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+
     template <class U>
     void construct(U *p) noexcept
     {
@@ -42,6 +66,9 @@ struct DefaultInitAllocator : std::allocator<T>
     {
         ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }
+
+    template <class U>
+    bool operator==(const PixelAllocator<U> &) const noexcept { return true; }
 };
 
 // A plain raster: width, height and row-major pixels, row 0 at the top.
@@ -76,7 +103,7 @@ private:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::vector<Pixel, DefaultInitAllocator<Pixel>> mPixels;
+    std::vector<Pixel, PixelAllocator<Pixel>> mPixels;
 };
 
 } // namespace trelvan

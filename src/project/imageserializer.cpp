@@ -2,6 +2,7 @@
 
 #include "imageio/datastream.h"
 #include "imageio/ioerror.h"
+#include "imageio/pixelrows.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,11 +14,14 @@ namespace {
 
 // Pixel bytes gathered at a time from a source that cannot tell its length.
 constexpr std::size_t kChunkBytes = std::size_t(16) << 20;
+// Rows are read and converted in blocks of about this many bytes: few enough
+// calls, and a buffer that stays in the cache.
+constexpr std::size_t kBlockBytes = std::size_t(256) << 10;
 
-void rgbRowToPixels(const std::uint8_t *rgb, Pixel *row, int width)
+int rowsPerBlock(int width)
 {
-    for (int x = 0; x < width; ++x, rgb += 3)
-        row[x] = opaqueRgb(rgb[0], rgb[1], rgb[2]);
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    return int(std::max<std::size_t>(1, kBlockBytes / rowBytes));
 }
 
 // All `bytes` pixel bytes, gathered chunk by chunk so that memory grows only
@@ -54,16 +58,17 @@ std::shared_ptr<const Image> ImageSerializer::read(DataInput &in)
         // A stream of unknown length: believe the size only once the bytes are here.
         const std::vector<std::uint8_t> rgb = readInChunks(in, bytes);
         auto image = std::make_shared<Image>(Image::uninitialized(width, height));
-        for (int y = 0; y < height; ++y)
-            rgbRowToPixels(rgb.data() + std::size_t(y) * std::size_t(width) * 3, image->row(y), width);
+        rgbToPixels(rgb.data(), image->data(), image->pixelCount());
         return image;
     }
 
     auto image = std::make_shared<Image>(Image::uninitialized(width, height));
-    std::vector<std::uint8_t> rgb(std::size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        in.readFully(rgb.data(), rgb.size());
-        rgbRowToPixels(rgb.data(), image->row(y), width);
+    const int blockRows = std::min(height, rowsPerBlock(width));
+    std::vector<std::uint8_t> rgb(std::size_t(blockRows) * std::size_t(width) * 3);
+    for (int y = 0; y < height; y += blockRows) {
+        const std::size_t pixels = std::size_t(std::min(blockRows, height - y)) * std::size_t(width);
+        in.readFully(rgb.data(), pixels * 3);
+        rgbToPixels(rgb.data(), image->row(y), pixels);
     }
     return image;
 }
@@ -76,16 +81,14 @@ void ImageSerializer::write(DataOutput &out, const Image *image)
     }
     out.writeInt(image->width());
     out.writeInt(image->height());
-    std::vector<std::uint8_t> rgb(std::size_t(image->width()) * 3);
-    for (int y = 0; y < image->height(); ++y) {
-        const Pixel *row = image->row(y);
-        std::uint8_t *p = rgb.data();
-        for (int x = 0; x < image->width(); ++x, p += 3) {
-            p[0] = std::uint8_t(row[x] >> 16);
-            p[1] = std::uint8_t(row[x] >> 8);
-            p[2] = std::uint8_t(row[x]);
-        }
-        out.writeBytes(rgb.data(), rgb.size());
+    const int width = image->width();
+    const int height = image->height();
+    const int blockRows = std::min(height, rowsPerBlock(width));
+    std::vector<std::uint8_t> rgb(std::size_t(blockRows) * std::size_t(width) * 3);
+    for (int y = 0; y < height; y += blockRows) {
+        const std::size_t pixels = std::size_t(std::min(blockRows, height - y)) * std::size_t(width);
+        pixelsToRgb(image->row(y), rgb.data(), pixels);
+        out.writeBytes(rgb.data(), pixels * 3);
     }
 }
 
