@@ -26,9 +26,9 @@ void *allocateLargeBuffer(std::size_t bytes)
     return data;
 }
 
-void freeLargeBuffer(void *data, std::size_t bytes)
+void freeLargeBuffer(void *data)
 {
-    ::operator delete(data, roundedToHugePages(bytes), std::align_val_t(kHugePage));
+    ::operator delete(data, std::align_val_t(kHugePage));
 }
 
 Image::Image(int width, int height, Pixel fill)

@@ -26,7 +26,7 @@ constexpr Pixel opaqueRgb(int r, int g, int b)
 // them before their first touch, so that a full-HD frame costs a handful of
 // page faults rather than two thousand.
 void *allocateLargeBuffer(std::size_t bytes);
-void freeLargeBuffer(void *data, std::size_t bytes);
+void freeLargeBuffer(void *data);
 constexpr std::size_t kLargeBufferBytes = std::size_t(4) << 20;
 
 // Leaves pixels uninitialised on allocation, so that images about to be
@@ -51,7 +51,7 @@ struct PixelAllocator
     void deallocate(T *p, std::size_t n) noexcept
     {
         if (n * sizeof(T) >= kLargeBufferBytes)
-            freeLargeBuffer(p, n * sizeof(T));
+            freeLargeBuffer(p);
         else
             std::allocator<T>().deallocate(p, n);
     }
