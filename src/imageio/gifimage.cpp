@@ -148,6 +148,19 @@ void GIFImage::setIterationCount(int count)
     netscapeExtension->data[2] = std::uint8_t((std::uint32_t(count) >> 8) & 255);
 }
 
+void GIFImage::compressAhead()
+{
+    if (!logicalScreen)
+        return;
+    const int bits = logicalScreen->descriptor.globalColorTableBppMinus1 + 1;
+    for (TableBasedImage &frame : tableBasedImages) {
+        if (frame.data.codesBpp != bits) {
+            GIFOutputStream::compressImageData(frame.data.pixels, bits, frame.data.codes);
+            frame.data.codesBpp = bits;
+        }
+    }
+}
+
 void GIFImage::write(GIFOutputStream &out) const
 {
     if (!header || !logicalScreen || tableBasedImages.empty())
@@ -202,7 +215,10 @@ void GIFImage::write(GIFOutputStream &out) const
         out.writeBit(d.localColorTableSorted);
         out.writeBit(d.imageInterlaced);
         out.writeBit(d.localColorTablePresent);
-        out.writeImageData(frame.data.pixels, bits);
+        if (frame.data.codesBpp == bits)
+            out.writeCompressedImageData(frame.data.codes, bits);
+        else
+            out.writeImageData(frame.data.pixels, bits);
     }
     out.write(TRAILER);
 }

@@ -91,6 +91,10 @@ public:
     struct ImageData
     {
         std::vector<std::uint8_t> pixels;
+        // The pixels' LZW codes made ahead by compressAhead(), valid while
+        // the table's depth is still codesBpp (0: none made).
+        std::vector<std::uint8_t> codes;
+        int codesBpp = 0;
     };
     struct GraphicControlExtension : Block
     {
@@ -147,6 +151,11 @@ public:
     void setDelay(int index, int delay);
     // The loop count (0 plays endlessly), stored modulo 65536.
     void setIterationCount(int count);
+
+    // Compresses every frame whose codes are missing or were made at another
+    // table depth, so that write() only copies them. A writer thread calls it
+    // after each frame; the file's bytes are the same with or without it.
+    void compressAhead();
 
     // Writes the whole file to the stream, without flushing it.
     void write(GIFOutputStream &stream) const;

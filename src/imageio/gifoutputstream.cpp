@@ -35,23 +35,34 @@ void GIFOutputStream::writeDataBlock(const std::uint8_t *bytes, std::size_t size
     write(0);
 }
 
-void GIFOutputStream::writeImageData(const std::vector<std::uint8_t> &pixels, int bpp)
+namespace {
+
+// GIF's smallest minimum code size is 2, also for two-colour tables.
+int rootSizeFor(int bpp)
 {
-    if (pixels.empty() || bpp < 1 || bpp > 8)
-        throw std::invalid_argument("GIF frame without pixels or with a bad depth");
-    // GIF's smallest minimum code size is 2, also for two-colour tables.
-    const int rootSize = bpp == 1 ? 2 : bpp;
-    write(rootSize);
+    if (bpp < 1 || bpp > 8)
+        throw std::invalid_argument("GIF frame with a bad depth");
+    return bpp == 1 ? 2 : bpp;
+}
+
+} // namespace
+
+void GIFOutputStream::compressImageData(const std::vector<std::uint8_t> &pixels, int bpp,
+                                        std::vector<std::uint8_t> &codesOut)
+{
+    if (pixels.empty())
+        throw std::invalid_argument("GIF frame without pixels");
+    const int rootSize = rootSizeFor(bpp);
     const int clearCode = 1 << rootSize;
     const int endCode = clearCode + 1;
-    stringTable = std::make_unique<LZWStringTable>(rootSize, MAXIMUM_CODE_LENGTH, 2);
-    LZWStringTable &table = *stringTable;
+    LZWStringTable table(rootSize, MAXIMUM_CODE_LENGTH, 2);
     table.clear();
 
-    std::vector<std::uint8_t> &collected = mCodes.bytes;
-    collected.clear();
+    VectorSink collected;
+    collected.bytes = std::move(codesOut);
+    collected.bytes.clear();
     {
-        BitOutputStream codes(mCodes);
+        BitOutputStream codes(collected);
         codes.writeBits(std::uint32_t(clearCode), table.getCurrentCodeSize());
         int s = pixels[0];
         for (std::size_t i = 1; i < pixels.size(); ++i) {
@@ -74,7 +85,19 @@ void GIFOutputStream::writeImageData(const std::vector<std::uint8_t> &pixels, in
         codes.writeBits(std::uint32_t(endCode), table.getCurrentCodeSize());
         codes.flush();
     }
-    writeDataBlock(collected.data(), collected.size());
+    codesOut = std::move(collected.bytes);
+}
+
+void GIFOutputStream::writeImageData(const std::vector<std::uint8_t> &pixels, int bpp)
+{
+    compressImageData(pixels, bpp, mCodes);
+    writeCompressedImageData(mCodes, bpp);
+}
+
+void GIFOutputStream::writeCompressedImageData(const std::vector<std::uint8_t> &codes, int bpp)
+{
+    write(rootSizeFor(bpp));
+    writeDataBlock(codes.data(), codes.size());
 }
 
 } // namespace trelvan

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace trelvan {
@@ -37,12 +36,17 @@ public:
     // Pixels are colour indexes below 2^bpp (bpp 1..8), row-major; at least
     // one. Throws std::invalid_argument for an empty frame or a bad bpp.
     void writeImageData(const std::vector<std::uint8_t> &pixels, int bpp);
+    // The same bytes from codes that compressImageData() made at this bpp.
+    void writeCompressedImageData(const std::vector<std::uint8_t> &codes, int bpp);
 
-    // The string table of the frame being written, made anew for every frame.
-    std::unique_ptr<LZWStringTable> stringTable;
+    // The LZW code stream of a frame's pixels (without the minimum code size
+    // byte and without the sub-block framing), into `codes`. Pixels and bpp
+    // as for writeImageData, which writes exactly these codes.
+    static void compressImageData(const std::vector<std::uint8_t> &pixels, int bpp,
+                                  std::vector<std::uint8_t> &codes);
 
 private:
-    VectorSink mCodes; // compressed codes of one frame; its storage is reused
+    std::vector<std::uint8_t> mCodes; // compressed codes of one frame; its storage is reused
 };
 
 } // namespace trelvan

@@ -148,6 +148,33 @@ TEST(GIFImage, NewColoursAreAppendedAndEarlierIndexesKept)
     EXPECT_EQ(gif.tableBasedImages[2].data.pixels, (std::vector<std::uint8_t>{4}));
 }
 
+// Codes made ahead are written only while the table keeps the depth they
+// were made at: frames compressed at 1 and 3 bits are compressed again when
+// later frames deepen the table, and the file is the same byte for byte.
+TEST(GIFImage, CompressingAheadNeverChangesTheFile)
+{
+    const auto frameWith = [](int firstColour, int colours) {
+        Image image(16, 4);
+        for (std::size_t i = 0; i < image.pixelCount(); ++i)
+            image.data()[i] = kOpaque | Pixel(firstColour + int(i) % colours) * 0x010203u;
+        return image;
+    };
+    const std::vector<Image> frames = {frameWith(0, 2), frameWith(0, 2), frameWith(2, 5), frameWith(10, 60)};
+    for (std::size_t aheadFrom = 0; aheadFrom <= frames.size(); ++aheadFrom) {
+        SCOPED_TRACE(aheadFrom);
+        GIFImage plain, ahead;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            plain.addFrame(frames[i]);
+            ahead.addFrame(frames[i]);
+            if (i + 1 >= aheadFrom)
+                ahead.compressAhead();
+            plain.setDelay(int(i), 7);
+            ahead.setDelay(int(i), 7);
+        }
+        EXPECT_EQ(gifBytes(ahead), gifBytes(plain));
+    }
+}
+
 TEST(GIFImage, LoopCountIsStoredModulo65536)
 {
     GIFImage gif(Image(1, 1));
