@@ -46,6 +46,7 @@ public:
         panel->updateAround(p, p);
     }
     void updateBoundary(int) override {}
+    void showPendingEdit(const std::function<void(Workset &)> &) override {}
     void updateMenus() override {}
     void actionPerformed(const QString &) override {}
     void importImage(int, const QString &) override {}

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 class QString;
 
 namespace trelvan {
 
 class EditorState;
 class ThumbnailCache;
+class Workset;
 
 // What the editing panels and the key frame strip may ask of the window they
 // sit in: its editing state, the strip's thumbnails, and the refreshes and
@@ -26,6 +29,10 @@ public:
     // Repaints the small areas around point `index` or boundary `index`.
     virtual void updatePoint(int index) = 0;
     virtual void updateBoundary(int index) = 0;
+    // While a drag is under way: shows whoever follows the project (the live
+    // preview) the project as `apply` would leave it if the drag ended now.
+    // The project itself is not touched.
+    virtual void showPendingEdit(const std::function<void(Workset &)> &apply) = 0;
     // Recomputes the title and every enabled state.
     virtual void updateMenus() = 0;
     // Carries out a command of the menus ("mRendOpt", ...).

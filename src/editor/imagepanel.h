@@ -91,6 +91,11 @@ private:
     void startImageDrag(const QPoint &pos);
     void dragImage(const QPoint &pos, bool finish);
     void dropPoint(const QPoint &pos);
+    // Where a point dropped at `pos` lands: the pixel under it, kept inside
+    // the output frame.
+    Point dropTarget(const QPoint &pos) const;
+    // Lets the live preview follow the drag under way as if it ended at `pos`.
+    void showPendingDrag(const QPoint &pos);
     void endDrag();
 
     // The placed key frame in the part `dirty` of the panel, from the

@@ -37,6 +37,16 @@ std::int64_t square(std::int64_t v)
     return v * v;
 }
 
+// A dragged image takes its free points along (offsets grow as the image
+// moves left, so the points move the other way); the corners stay.
+void movePointsWithImage(const Workset &ws, KeyFrame &frame, int dOffsetX, int dOffsetY)
+{
+    for (int i = 4; i < ws.nPoint; ++i) {
+        frame.point[std::size_t(i)].x -= dOffsetX;
+        frame.point[std::size_t(i)].y -= dOffsetY;
+    }
+}
+
 } // namespace
 
 int ImagePanel::nearestPoint(int x, int y) const
@@ -205,12 +215,37 @@ void ImagePanel::mouseMoveEvent(QMouseEvent *event)
         dragImage(event->position().toPoint(), false);
         // Live feedback: the new placement is painted before the next event.
         repaint(visibleRegion());
+        showPendingDrag(event->position().toPoint());
         return;
     }
     if (state().currentPoint() < 4)
         return; // nothing selected, or a corner, which stays where it is
     setCursor(Qt::PointingHandCursor);
     mouseDragging = true;
+    showPendingDrag(event->position().toPoint());
+}
+
+// The panel itself moves a dragged point only when it is dropped, and the
+// free points of a dragged image only at the end of the drag; the preview
+// already shows where they would be.
+void ImagePanel::showPendingDrag(const QPoint &pos)
+{
+    const int keyFrame = state().keyFrameOf(which);
+    if (state().mode() == kImageMode) {
+        const int dx = frame().offsetX - ofstX;
+        const int dy = frame().offsetY - ofstY;
+        const bool pointsFollow = !modifier;
+        context.showPendingEdit([=](Workset &ws) {
+            if (pointsFollow)
+                movePointsWithImage(ws, ws.frame(keyFrame), dx, dy);
+        });
+        return;
+    }
+    const int index = state().currentPoint();
+    if (index < 4 || index >= state().project()->nPoint)
+        return;
+    const Point to = dropTarget(pos);
+    context.showPendingEdit([=](Workset &ws) { ws.frame(keyFrame).point[std::size_t(index)] = to; });
 }
 
 void ImagePanel::startImageDrag(const QPoint &pos)
@@ -238,14 +273,8 @@ void ImagePanel::dragImage(const QPoint &pos, bool finish)
     const std::int32_t ny = clampOffset(ofstY + dy, f.maxOffsetY);
     f.offsetX = nx;
     f.offsetY = ny;
-    if (finish && !modifier) {
-        // The free points travel with the image; the corners stay.
-        const Workset &ws = *state().project();
-        for (int i = 4; i < ws.nPoint; ++i) {
-            f.point[i].x -= nx - ofstX;
-            f.point[i].y -= ny - ofstY;
-        }
-    }
+    if (finish && !modifier)
+        movePointsWithImage(*state().project(), f, nx - ofstX, ny - ofstY);
 }
 
 void ImagePanel::mouseReleaseEvent(QMouseEvent *event)
@@ -275,8 +304,7 @@ void ImagePanel::dropPoint(const QPoint &pos)
     if (index < 4 || index >= ws.nPoint)
         return;
     context.updatePoint(index);
-    const int zoom = state().zoom();
-    const Point to{std::clamp(pos.x() / zoom, 0, ws.width), std::clamp(pos.y() / zoom, 0, ws.height)};
+    const Point to = dropTarget(pos);
     editState().undo().saveForUndo(ws);
     frame().point[index] = to;
     ws.isUpdate = true;
@@ -288,6 +316,13 @@ void ImagePanel::dropPoint(const QPoint &pos)
         context.updateViews();
         setCursor(Qt::CrossCursor);
     }
+}
+
+Point ImagePanel::dropTarget(const QPoint &pos) const
+{
+    const Workset &ws = *state().project();
+    const int zoom = state().zoom();
+    return {std::clamp(pos.x() / zoom, 0, ws.width), std::clamp(pos.y() / zoom, 0, ws.height)};
 }
 
 void ImagePanel::enterEvent(QEnterEvent *)

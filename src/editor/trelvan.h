@@ -74,6 +74,7 @@ public:
     void updatePoint(int index) override;
     void updateBoundary(int index) override;
     void updateViews() override;
+    void showPendingEdit(const std::function<void(Workset &)> &apply) override;
     void resetStatus();
 
     // Commands. Every menu item, pop-up item and button delivers its command

@@ -34,4 +34,14 @@ void Trelvan::followProject()
     livePreview->showProject(*ws);
 }
 
+void Trelvan::showPendingEdit(const std::function<void(Workset &)> &apply)
+{
+    const Workset *ws = project();
+    if (!livePreview || !ws || ws->serial != livePreviewProject)
+        return;
+    Workset wouldBe = *ws; // shares the images
+    apply(wouldBe);
+    livePreview->showProject(wouldBe);
+}
+
 } // namespace trelvan

@@ -109,7 +109,8 @@ void Trelvan::updatePoint(int index)
     for (std::size_t p = 0; p < 2; ++p) {
         const Point pt = ws->frame(state.keyFrameOf(int(p))).point[index];
         imagePanel[p]->updateAround(pt, pt);
-    }    followProject();
+    }
+    followProject();
 }
 
 void Trelvan::updateBoundary(int index)
@@ -122,7 +123,8 @@ void Trelvan::updateBoundary(int index)
         const Point a = frame.point[ws->boundStart[index]];
         const Point b = frame.point[ws->boundEnd[index]];
         imagePanel[p]->updateAround(a, b);
-    }    followProject();
+    }
+    followProject();
 }
 
 void Trelvan::updateViews()

@@ -9,6 +9,8 @@
 #include "render/render.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -278,6 +280,61 @@ TEST_F(EditorLivePreview, EditsReachThePictureAndNeverMarkTheProjectChanged)
     QTest::mouseClick(preview()->playButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->isRefined(); }, 5000));
     EXPECT_FALSE(w->project()->isUpdate);
+}
+
+// The panels move a dragged point only at its drop, and an image's free
+// points only at the drag's end; the preview shows both while the mouse
+// button is still down, and the project stays as it was until then.
+TEST_F(EditorLivePreview, ADragShowsInThePictureBeforeItEnds)
+{
+    std::mt19937 rng(5);
+    w->project()->setImage(0, noise(rng, 60, 40));
+    w->project()->isUpdate = false;
+    openPreview();
+    preview()->slider()->setValue(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview()->isRefined(); }, 5000));
+
+    ulong now = 100000;
+    QWidget *panel = w->panel(0);
+    const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, panel->mapToGlobal(pos), Qt::LeftButton, buttons, {});
+        event.setTimestamp(now += 10);
+        QApplication::sendEvent(panel, &event);
+    };
+    const auto previewShows = [&](const Workset &state) {
+        const QImage expected = engineFrame(state, {0, 50}, 4);
+        return QTest::qWaitFor([&] { return preview()->isRefined() && preview()->picture() == expected; }, 5000);
+    };
+
+    // Image mode: the offsets move with the pointer, the free point too.
+    const KeyFrame start = w->project()->frame(0);
+    send(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    send(QEvent::MouseMove, {10, 10}, Qt::LeftButton);
+    send(QEvent::MouseMove, {7, 8}, Qt::LeftButton);
+    Workset imageDragged = *w->project();
+    const int dx = imageDragged.frame(0).offsetX - start.offsetX;
+    ASSERT_NE(dx, 0);
+    imageDragged.frame(0).point[4].x -= dx;
+    imageDragged.frame(0).point[4].y -= imageDragged.frame(0).offsetY - start.offsetY;
+    EXPECT_TRUE(previewShows(imageDragged));
+    EXPECT_EQ(w->project()->frame(0).point[4], start.point[4]); // not yet moved
+    send(QEvent::MouseButtonRelease, {7, 8}, Qt::NoButton);
+    EXPECT_EQ(w->project()->frame(0).point[4], imageDragged.frame(0).point[4]);
+
+    // Point mode: the point follows the pointer in the picture only.
+    w->actionPerformed(QStringLiteral("mPoint"));
+    const Point from = w->project()->frame(0).point[4];
+    now += 1000;
+    send(QEvent::MouseButtonPress, {from.x, from.y}, Qt::LeftButton);
+    send(QEvent::MouseMove, {from.x, from.y}, Qt::LeftButton);
+    send(QEvent::MouseMove, {33, 6}, Qt::LeftButton);
+    Workset pointDragged = *w->project();
+    pointDragged.frame(0).point[4] = {33, 6};
+    EXPECT_TRUE(previewShows(pointDragged));
+    EXPECT_EQ(w->project()->frame(0).point[4], from);
+    send(QEvent::MouseButtonRelease, {33, 6}, Qt::NoButton);
+    EXPECT_EQ(w->project()->frame(0).point[4], (Point{33, 6}));
+    EXPECT_TRUE(previewShows(*w->project()));
 }
 
 TEST_F(EditorLivePreview, ClosingTheProjectClosesThePreview)
