@@ -1,5 +1,7 @@
 #include "imageio/gifoutputstream.h"
 
+#include "imageio/giflzwencoder.h"
+
 #include <stdexcept>
 
 namespace trelvan {
@@ -48,44 +50,11 @@ int rootSizeFor(int bpp)
 } // namespace
 
 void GIFOutputStream::compressImageData(const std::vector<std::uint8_t> &pixels, int bpp,
-                                        std::vector<std::uint8_t> &codesOut)
+                                        std::vector<std::uint8_t> &codes)
 {
     if (pixels.empty())
         throw std::invalid_argument("GIF frame without pixels");
-    const int rootSize = rootSizeFor(bpp);
-    const int clearCode = 1 << rootSize;
-    const int endCode = clearCode + 1;
-    LZWStringTable table(rootSize, MAXIMUM_CODE_LENGTH, 2);
-    table.clear();
-
-    VectorSink collected;
-    collected.bytes = std::move(codesOut);
-    collected.bytes.clear();
-    {
-        BitOutputStream codes(collected);
-        codes.writeBits(std::uint32_t(clearCode), table.getCurrentCodeSize());
-        int s = pixels[0];
-        for (std::size_t i = 1; i < pixels.size(); ++i) {
-            const int c = pixels[i];
-            const int code = table.codeForString(s, c);
-            if (code != LZWStringTable::NO_CODE) {
-                s = code;
-                continue;
-            }
-            codes.writeBits(std::uint32_t(s), table.getCurrentCodeSize());
-            if (table.isFull()) {
-                codes.writeBits(std::uint32_t(clearCode), table.getCurrentCodeSize());
-                table.clear();
-            } else {
-                table.addString(s, c);
-            }
-            s = c;
-        }
-        codes.writeBits(std::uint32_t(s), table.getCurrentCodeSize());
-        codes.writeBits(std::uint32_t(endCode), table.getCurrentCodeSize());
-        codes.flush();
-    }
-    codesOut = std::move(collected.bytes);
+    GifLzwEncoder::encode(pixels.data(), pixels.size(), rootSizeFor(bpp), codes);
 }
 
 void GIFOutputStream::writeImageData(const std::vector<std::uint8_t> &pixels, int bpp)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "imageio/bitoutputstream.h"
-#include "imageio/lzwstringtable.h"
 
 #include <cstddef>
 #include <cstdint>
