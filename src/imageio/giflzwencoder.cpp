@@ -15,34 +15,31 @@ namespace {
 constexpr int kMaxCodeSize = 12;
 constexpr int kMaxCodes = 1 << kMaxCodeSize;
 
-// (prefix, character) pairs to codes. Keys are prefix·256 + character + 1,
-// 0 marks an empty slot; 4096 codes at most in 16384 slots.
+// (prefix, character) pairs to codes, in one 32-bit word per slot: the pair
+// prefix·256 + character above the code's 12 bits. Stored codes follow the
+// roots, clear and end codes and so are never 0: a 0 word is an empty slot.
+// At most 4096 codes in kSlots slots, all within the first-level cache.
 class PairTable
 {
 public:
-    void clear() { std::memset(mKeys.data(), 0, sizeof(mKeys)); }
+    void clear() { std::memset(mSlots.data(), 0, sizeof(mSlots)); }
 
-    // The slot of the key, or the empty slot where it belongs.
-    std::uint32_t slotOf(std::uint32_t key) const
+    // The slot of the pair, or the empty slot where it belongs.
+    std::uint32_t slotOf(std::uint32_t pair) const
     {
-        std::uint32_t slot = (key * 2654435761u) >> (32 - kBits);
-        while (mKeys[slot] != 0 && mKeys[slot] != key)
+        std::uint32_t slot = (pair * 2654435761u) >> (32 - kBits);
+        while (mSlots[slot] != 0 && (mSlots[slot] >> 12) != pair)
             slot = (slot + 1) & (kSlots - 1);
         return slot;
     }
-    bool holds(std::uint32_t slot) const { return mKeys[slot] != 0; }
-    int code(std::uint32_t slot) const { return mCodes[slot]; }
-    void put(std::uint32_t slot, std::uint32_t key, int code)
-    {
-        mKeys[slot] = key;
-        mCodes[slot] = std::uint16_t(code);
-    }
+    bool holds(std::uint32_t slot) const { return mSlots[slot] != 0; }
+    int code(std::uint32_t slot) const { return int(mSlots[slot] & 0xFFF); }
+    void put(std::uint32_t slot, std::uint32_t pair, int code) { mSlots[slot] = pair << 12 | std::uint32_t(code); }
 
 private:
     static constexpr int kBits = 14;
     static constexpr std::uint32_t kSlots = 1u << kBits;
-    std::array<std::uint32_t, kSlots> mKeys{};
-    std::array<std::uint16_t, kSlots> mCodes{};
+    std::array<std::uint32_t, kSlots> mSlots{};
 };
 
 // Codes packed least significant bit first.
@@ -107,8 +104,8 @@ void GifLzwEncoder::encode(const std::uint8_t *pixels, std::size_t count, int ro
     int s = pixels[0];
     for (std::size_t i = 1; i < count; ++i) {
         const int c = pixels[i];
-        const std::uint32_t key = (std::uint32_t(s) << 8 | std::uint32_t(c)) + 1;
-        const std::uint32_t slot = table->slotOf(key);
+        const std::uint32_t pair = std::uint32_t(s) << 8 | std::uint32_t(c);
+        const std::uint32_t slot = table->slotOf(pair);
         if (table->holds(slot)) {
             s = table->code(slot);
             continue;
@@ -118,7 +115,7 @@ void GifLzwEncoder::encode(const std::uint8_t *pixels, std::size_t count, int ro
             codes.put(std::uint32_t(clearCode), width);
             reset();
         } else {
-            table->put(slot, key, nextCode);
+            table->put(slot, pair, nextCode);
             added();
         }
         s = c;

@@ -56,7 +56,8 @@ void ImageColorDecreaser::decrease(const Image &srcImage)
 {
     const int width = srcImage.width();
     const int height = srcImage.height();
-    dstImage = Image::uninitialized(width, height);
+    if (dstImage.width() != width || dstImage.height() != height)
+        dstImage = Image::uninitialized(width, height); // every pixel is written below
     // The same arithmetic as dec(), with the thresholds of one row looked up
     // once and the per-value division replaced by a table.
     for (int y = 0; y < height; ++y) {

@@ -17,6 +17,12 @@ class ImageColorDecreaser
 public:
     // Reduces at once.
     explicit ImageColorDecreaser(const Image &srcImage);
+    // Reduces nothing yet: call decrease() for each image. A reducer kept for
+    // a run of frames of one size reuses its result's memory.
+    ImageColorDecreaser() = default;
+
+    // Reduces the image into dstImage.
+    void decrease(const Image &srcImage);
 
     // The reduced value of channel value c (0..255) at row y, column x;
     // channel 0 is blue, 1 green, 2 red.
@@ -28,9 +34,6 @@ public:
     static constexpr int mtx[16] = {1, 13, 3, 16, 11, 5, 10, 7, 4, 15, 2, 14, 9, 8, 12, 6};
 
     Image dstImage;
-
-private:
-    void decrease(const Image &srcImage);
 };
 
 } // namespace trelvan

@@ -17,7 +17,8 @@ std::string GifSink::pathFor(const std::string &outputPath)
 
 void GifSink::writeFrame(std::int64_t, const Image &image)
 {
-    mGif.addFrame(ImageColorDecreaser(image).dstImage);
+    mReducer.decrease(image);
+    mGif.addFrame(mReducer.dstImage);
     // Compressing here, on the writer thread while the next frame renders,
     // leaves only the copying of the codes to the end of the run.
     mGif.compressAhead();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageio/gifimage.h"
+#include "imageio/imagecolordecreaser.h"
 #include "render/framesink.h"
 
 #include <string>
@@ -37,6 +38,7 @@ private:
     int mDelay;
     int mPlayCount;
     GIFImage mGif;
+    ImageColorDecreaser mReducer; // one result buffer for every frame
 };
 
 } // namespace trelvan
