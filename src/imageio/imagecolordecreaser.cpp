@@ -1,6 +1,8 @@
 #include "imageio/imagecolordecreaser.h"
 
-#include <array>
+#include "imageio/colorreducerow.h"
+
+#include <cstdint>
 
 namespace trelvan {
 
@@ -21,22 +23,6 @@ int threshold(int y, int x, int channel)
         return ImageColorDecreaser::mtx[(3 - j) * 4 + i];
     }
 }
-
-struct Level
-{
-    int base; // the level at or below c
-    int t;    // 1..16, growing with the distance of c above base
-};
-
-constexpr std::array<Level, 256> makeLevels()
-{
-    std::array<Level, 256> levels{};
-    for (int c = 0; c < 256; ++c)
-        levels[std::size_t(c)] = {(c / 51) * 51, ((c % 51) * 16) / 51 + 1};
-    return levels;
-}
-
-constexpr std::array<Level, 256> kLevels = makeLevels();
 
 } // namespace
 
@@ -59,25 +45,15 @@ void ImageColorDecreaser::decrease(const Image &srcImage)
     if (dstImage.width() != width || dstImage.height() != height)
         dstImage = Image::uninitialized(width, height); // every pixel is written below
     // The same arithmetic as dec(), with the thresholds of one row looked up
-    // once and the per-value division replaced by a table.
+    // once, in the pixels' byte order (blue, green, red, alpha).
     for (int y = 0; y < height; ++y) {
-        int thresholds[4][3];
-        for (int j = 0; j < 4; ++j)
+        std::uint8_t thresholds[16];
+        for (int j = 0; j < 4; ++j) {
             for (int ch = 0; ch < 3; ++ch)
-                thresholds[j][ch] = threshold(y, j, ch);
-        const Pixel *src = srcImage.row(y);
-        Pixel *dst = dstImage.row(y);
-        for (int x = 0; x < width; ++x) {
-            const int *m = thresholds[x & 3];
-            const Pixel p = src[x];
-            const Level &b = kLevels[p & 0xFF];
-            const Level &g = kLevels[(p >> 8) & 0xFF];
-            const Level &r = kLevels[(p >> 16) & 0xFF];
-            const int blue = m[0] < b.t ? b.base + 51 : b.base;
-            const int green = m[1] < g.t ? g.base + 51 : g.base;
-            const int red = m[2] < r.t ? r.base + 51 : r.base;
-            dst[x] = Pixel(blue + green * 256 + red * 65536);
+                thresholds[4 * j + ch] = std::uint8_t(threshold(y, j, ch));
+            thresholds[4 * j + 3] = 255;
         }
+        reduceColorRow(srcImage.row(y), dstImage.row(y), width, thresholds);
     }
 }
 

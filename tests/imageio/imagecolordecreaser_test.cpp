@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <hwy/targets.h>
+
+#include <random>
 #include <set>
 
 namespace trelvan {
@@ -54,6 +57,33 @@ TEST(ImageColorDecreaser, ChannelsReadMirroredMatrices)
     EXPECT_EQ(ImageColorDecreaser::dec(50, 3, 3, 2), 0);
     EXPECT_EQ(ImageColorDecreaser::dec(50, 0, 0, 0), 51);
     EXPECT_EQ(ImageColorDecreaser::mod(-7, 4), -3);
+}
+
+// Every channel value at every row and column phase, on every instruction
+// set: each pixel equals dec() of its channels, and alpha is 0. The width
+// leaves a tail that no whole vector covers.
+TEST(ImageColorDecreaser, EveryValueAtEveryPhaseEqualsDecOnEveryInstructionSet)
+{
+    std::mt19937 random(4);
+    Image image(256 + 7, 8);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, Pixel(random() & 0xFF000000u) | Pixel((x + 3 * y) & 0xFF) << 16
+                                     | Pixel((x * 7 + y) & 0xFF) << 8 | Pixel((x + 11 * y + 5) & 0xFF));
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        const Image out = ImageColorDecreaser(image).dstImage;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const Pixel p = image.pixel(x, y);
+                const Pixel expected = Pixel(ImageColorDecreaser::dec(channel(p, 0), y, x, 0))
+                                       | Pixel(ImageColorDecreaser::dec(channel(p, 1), y, x, 1)) << 8
+                                       | Pixel(ImageColorDecreaser::dec(channel(p, 2), y, x, 2)) << 16;
+                ASSERT_EQ(out.pixel(x, y), expected) << x << "," << y;
+            }
+    }
+    hwy::SetSupportedTargetsForTest(0);
 }
 
 TEST(ImageColorDecreaser, EveryResultIsOneOfTheFixedColours)
