@@ -1,6 +1,6 @@
 #include "editor/imageimport.h"
 
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "imageio/bmpreader.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "editor/imagepanel.h"
 
 #include "editor/controlcolor.h"
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "editor/editingcontext.h"
 #include "editor/editorstate.h"
 #include "imageio/resample.h"

@@ -1,6 +1,6 @@
 #include "editor/previewrenderer.h"
 
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "render/renderprogress.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "editor/thumbnailcache.h"
 
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "editor/stripthumbnail.h"
 #include "project/keyframe.h"
 #include "project/limits.h"

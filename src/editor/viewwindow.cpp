@@ -3,7 +3,7 @@
 #include "editor/icon.h"
 #include "editor/imagesaver.h"
 #include "editor/menufont.h"
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "editor/resultwindowplacement.h"
 #include "editor/viewpanel.h"
 #include "imageio/image.h"

@@ -1,5 +1,6 @@
 #include "thumbnailer/imageload.h"
 
+#include "dialogs/qtimage.h"
 #include "imageio/ioerror.h"
 #include "thumbnailer/bmpload.h"
 #include "thumbnailer/decodebudget.h"
@@ -20,18 +21,6 @@
 namespace trelvan {
 
 namespace {
-
-// Format_RGB32 stores every pixel as 0xFFRRGGBB, so images without alpha come
-// out opaque as they are.
-Image toImage(const QImage &source)
-{
-    const QImage argb = source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_ARGB32)
-                                                 : source.convertToFormat(QImage::Format_RGB32);
-    Image out = Image::uninitialized(argb.width(), argb.height());
-    for (int y = 0; y < argb.height(); ++y)
-        std::memcpy(out.row(y), argb.constScanLine(y), std::size_t(argb.width()) * sizeof(Pixel));
-    return out;
-}
 
 // The largest power-of-two reduction (at most 1/8, what a JPEG decoder does
 // cheaply) that keeps the picture at least as large as needed on both axes.
@@ -114,7 +103,7 @@ LoadedImage ImageLoad::decodeJpegOrGif(QIODevice &device, const NeededSize &need
     LoadedImage loaded;
     loaded.width = size.width();
     loaded.height = size.height();
-    loaded.pixels = toImage(image);
+    loaded.pixels = fromQImage(image);
     return loaded;
 }
 

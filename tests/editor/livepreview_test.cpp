@@ -3,7 +3,7 @@
 
 #include "editorfixture.h"
 
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "project/workset.h"
 #include "render/framesequence.h"
 #include "render/render.h"

@@ -3,7 +3,7 @@
 #include "editor/stripthumbnail.h"
 #include "editor/thumbnailcache.h"
 #include "editorfixture.h"
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 #include "project/limits.h"
 #include "project/undo.h"
 

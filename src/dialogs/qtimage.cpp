@@ -1,4 +1,4 @@
-#include "editor/qtimage.h"
+#include "dialogs/qtimage.h"
 
 #include <cstring>
 
