@@ -14,25 +14,34 @@ void copyGeometry(const KeyFrame &from, KeyFrame &to, int nPoint)
         to.point[i] = from.point[i];
 }
 
+// Counts, size, boundaries and every key frame's geometry; images stay. A
+// key frame slot missing in `to` is made first. (Slots of one project are
+// never cleared, so on undo every slot the snapshot names still exists; the
+// guard keeps that an invariant, not a hope.)
+void copyEditableState(const Workset &from, Workset &to)
+{
+    to.nPoint = from.nPoint;
+    to.nBound = from.nBound;
+    to.nKFrame = from.nKFrame;
+    to.width = from.width;
+    to.height = from.height;
+    for (int b = 0; b < from.nBound; ++b) {
+        to.boundStart[b] = from.boundStart[b];
+        to.boundEnd[b] = from.boundEnd[b];
+    }
+    for (int k = 0; k < from.nKFrame; ++k) {
+        auto &slot = to.kf[std::size_t(k)];
+        if (!slot)
+            slot.emplace(to.width, to.height);
+        copyGeometry(*from.kf[std::size_t(k)], *slot, from.nPoint);
+    }
+}
+
 } // namespace
 
 void Undo::saveForUndo(const Workset &ws)
 {
-    uws.nPoint = ws.nPoint;
-    uws.nBound = ws.nBound;
-    uws.nKFrame = ws.nKFrame;
-    uws.width = ws.width;
-    uws.height = ws.height;
-    for (int b = 0; b < ws.nBound; ++b) {
-        uws.boundStart[b] = ws.boundStart[b];
-        uws.boundEnd[b] = ws.boundEnd[b];
-    }
-    for (int k = 0; k < ws.nKFrame; ++k) {
-        auto &slot = uws.kf[std::size_t(k)];
-        if (!slot)
-            slot.emplace(uws.width, uws.height);
-        copyGeometry(ws.frame(k), *slot, ws.nPoint);
-    }
+    copyEditableState(ws, uws);
     source = &ws;
     sourceSerial = ws.serial;
     undoAble = true;
@@ -45,23 +54,7 @@ bool Undo::doUndo(Workset &ws)
     undoAble = false;
     if (&ws != source || ws.serial != sourceSerial)
         return false;
-    ws.nPoint = uws.nPoint;
-    ws.nBound = uws.nBound;
-    ws.nKFrame = uws.nKFrame;
-    ws.width = uws.width;
-    ws.height = uws.height;
-    for (int b = 0; b < uws.nBound; ++b) {
-        ws.boundStart[b] = uws.boundStart[b];
-        ws.boundEnd[b] = uws.boundEnd[b];
-    }
-    for (int k = 0; k < uws.nKFrame; ++k) {
-        // Slots of one project are never cleared, so every slot the snapshot
-        // names still exists; the guard keeps that an invariant, not a hope.
-        auto &slot = ws.kf[std::size_t(k)];
-        if (!slot)
-            slot.emplace(ws.width, ws.height);
-        copyGeometry(*uws.kf[std::size_t(k)], *slot, uws.nPoint);
-    }
+    copyEditableState(uws, ws);
     return true;
 }
 
