@@ -18,15 +18,22 @@ namespace trelvan {
 
 namespace {
 
+// The process's umask, read once while the program starts and no other
+// thread exists yet: reading it means setting it for a moment, and a file
+// that another thread created in that moment would get mode 0666.
+const mode_t kProcessUmask = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
 // The mode a newly created file would get: an existing file keeps its own.
 mode_t targetMode(const std::string &path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~kProcessUmask;
 }
 
 // Bytes of the final name that the temporary name keeps: enough to tell whose

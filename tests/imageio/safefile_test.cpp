@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace trelvan {
@@ -35,6 +37,40 @@ protected:
 
     fs::path dir;
 };
+
+// A new file gets the mode a plain create would give it (0666 less the
+// umask), also while other threads create files at the same time; a replaced
+// file keeps its own mode.
+TEST_F(SafeFile, NewFilesGetTheUmasksModeAndReplacedFilesKeepTheirs)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto modeOf = [](const fs::path &p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    const auto write = [](const fs::path &p) {
+        writeFileAtomically(p.string(), [](ByteSink &sink) { sink.write("x", 1); });
+    };
+
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+                write(dir / ("new-" + std::to_string(t) + "-" + std::to_string(i)));
+        });
+    for (auto &w : writers)
+        w.join();
+    for (const auto &e : fs::directory_iterator(dir))
+        ASSERT_EQ(modeOf(e.path()), 0666 & ~mask) << e.path();
+
+    const fs::path kept = dir / "kept";
+    write(kept);
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    write(kept);
+    EXPECT_EQ(modeOf(kept), 0640u);
+}
 
 TEST_F(SafeFile, LongestLegalNamesAreWritable)
 {
