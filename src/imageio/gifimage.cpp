@@ -158,6 +158,9 @@ void GIFImage::compressAhead()
             GIFOutputStream::compressImageData(frame.data.pixels, bits, frame.data.codes);
             frame.data.codesBpp = bits;
         }
+        if (bits == 8 && !frame.data.pixels.empty())
+            std::vector<std::uint8_t>().swap(frame.data.pixels); // the codes are final
+
     }
 }
 

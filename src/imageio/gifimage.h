@@ -92,7 +92,8 @@ public:
     {
         std::vector<std::uint8_t> pixels;
         // The pixels' LZW codes made ahead by compressAhead(), valid while
-        // the table's depth is still codesBpp (0: none made).
+        // the table's depth is still codesBpp (0: none made). At depth 8 the
+        // pixels themselves are then empty.
         std::vector<std::uint8_t> codes;
         int codesBpp = 0;
     };
@@ -155,6 +156,9 @@ public:
     // Compresses every frame whose codes are missing or were made at another
     // table depth, so that write() only copies them. A writer thread calls it
     // after each frame; the file's bytes are the same with or without it.
+    // Once the table has its full depth of 8 bits, which no later frame can
+    // change, a compressed frame's pixels are released: a long animation then
+    // holds its codes only.
     void compressAhead();
 
     // Writes the whole file to the stream, without flushing it.

@@ -149,17 +149,18 @@ TEST(GIFImage, NewColoursAreAppendedAndEarlierIndexesKept)
 }
 
 // Codes made ahead are written only while the table keeps the depth they
-// were made at: frames compressed at 1 and 3 bits are compressed again when
-// later frames deepen the table, and the file is the same byte for byte.
+// were made at: frames compressed at 1, 3 and 7 bits are compressed again
+// when later frames deepen the table, and the file is the same byte for byte.
 TEST(GIFImage, CompressingAheadNeverChangesTheFile)
 {
     const auto frameWith = [](int firstColour, int colours) {
-        Image image(16, 4);
+        Image image(16, 16);
         for (std::size_t i = 0; i < image.pixelCount(); ++i)
             image.data()[i] = kOpaque | Pixel(firstColour + int(i) % colours) * 0x010203u;
         return image;
     };
-    const std::vector<Image> frames = {frameWith(0, 2), frameWith(0, 2), frameWith(2, 5), frameWith(10, 60)};
+    const std::vector<Image> frames = {frameWith(0, 2), frameWith(0, 2), frameWith(2, 5), frameWith(10, 60),
+                                       frameWith(100, 120), frameWith(0, 200)};
     for (std::size_t aheadFrom = 0; aheadFrom <= frames.size(); ++aheadFrom) {
         SCOPED_TRACE(aheadFrom);
         GIFImage plain, ahead;
@@ -172,6 +173,10 @@ TEST(GIFImage, CompressingAheadNeverChangesTheFile)
             ahead.setDelay(int(i), 7);
         }
         EXPECT_EQ(gifBytes(ahead), gifBytes(plain));
+        // At the full depth of 8 bits the codes are final and the pixels go.
+        EXPECT_EQ(ahead.logicalScreen->descriptor.globalColorTableBppMinus1, 7);
+        for (const auto &frame : ahead.tableBasedImages)
+            EXPECT_TRUE(frame.data.pixels.empty());
     }
 }
 
