@@ -3,7 +3,8 @@
 // from the input: either true-colour pictures sent through the colour
 // reduction, as the rendering run does, or pictures over a small palette, so
 // that the shared colour table grows through every size up to 256 colours and
-// past it (which must be refused).
+// past it (which must be refused). Frames are compressed ahead or only when
+// written, as the input chooses.
 #include "imageio/bytestream.h"
 #include "imageio/gifformatexception.h"
 #include "imageio/gifimage.h"
@@ -110,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         colours = std::move(with);
         frames.push_back(frame);
         delays.push_back(in.ConsumeIntegralInRange(0, 65535));
+        // Codes made ahead, as a rendering run's writer makes them, must not
+        // change the file, also when later frames deepen the table.
+        if (in.ConsumeBool())
+            gif.compressAhead();
     }
     if (frames.empty())
         return 0;
