@@ -54,7 +54,7 @@ void GifAnimDialog::onOk()
             return;
         times = *typed;
     }
-    intreval = 100 / *fps;
+    frameDelay = 100 / *fps;
     playTimes = times;
     closeWith(QDialog::Accepted);
 }

@@ -12,7 +12,7 @@ namespace trelvan {
 //
 //     GifAnimDialog dialog(owner);
 //     dialog.exec();
-//     if (dialog.answer) { delay = dialog.intreval; loops = dialog.playTimes; }
+//     if (dialog.answer) { delay = dialog.frameDelay; loops = dialog.playTimes; }
 //
 // OK closes only when the frame rate is a whole number from 1 to 100 and,
 // unless "Play infinitely" is checked, the play count is a whole number of
@@ -27,7 +27,7 @@ public:
     // True after OK.
     bool answer = false;
     // Delay between frames in hundredths of a second: 100 / frames per second.
-    int intreval = 0;
+    int frameDelay = 0;
     // 0 = play endlessly, else the number of times to play (at least 1).
     int playTimes = 0;
 

@@ -14,7 +14,7 @@ namespace trelvan {
 //         GifAnimDialog dialog(owner);
 //         dialog.exec();
 //         ok = dialog.answer;
-//         delay = dialog.intreval;
+//         delay = dialog.frameDelay;
 //     });
 //
 // On the event thread itself the job runs at once. The event thread must not

@@ -13,7 +13,7 @@ namespace trelvan {
 
 ImageButton::ImageButton(const QImage &image, const QString &tip, const QString &id, QLabel *lbl,
                          Listener listener, ImageButtonCallback *callback, QWidget *parentWidget)
-    : QWidget(parentWidget), tip(tip), id(id), ibe(std::move(listener)), lbl(lbl), parent(callback)
+    : QWidget(parentWidget), tip(tip), id(id), listener(std::move(listener)), lbl(lbl), parent(callback)
 {
     setFixedSize(23, 23);
     setImage(image);
@@ -46,7 +46,7 @@ void ImageButton::paintEvent(QPaintEvent *)
     p.fillRect(rect(), c);
     if (pressed)
         drawBevelOutline(p, 0, 0, width(), height() - 1, c, false);
-    else if (isEnterd && actAsEnabled)
+    else if (pointerInside && actAsEnabled)
         drawBevelOutline(p, 0, 0, width(), height() - 1, c, true);
     const QImage &picture = actAsEnabled ? image : grayImage;
     if (!picture.isNull())
@@ -73,15 +73,15 @@ void ImageButton::mouseReleaseEvent(QMouseEvent *event)
     pressed = false;
     repaint();
     const QPoint pos = event->position().toPoint();
-    if (actAsEnabled && insideComponent(pos.x(), pos.y()) && ibe)
-        ibe(id);
+    if (actAsEnabled && insideComponent(pos.x(), pos.y()) && listener)
+        listener(id);
 }
 
 void ImageButton::enterEvent(QEnterEvent *)
 {
     if (lbl)
         lbl->setText(tip);
-    isEnterd = true;
+    pointerInside = true;
     update();
     if (parent)
         parent->updateMenus();
@@ -91,7 +91,7 @@ void ImageButton::leaveEvent(QEvent *)
 {
     if (lbl)
         lbl->setText(QString());
-    isEnterd = false;
+    pointerInside = false;
     update();
 }
 

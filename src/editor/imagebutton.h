@@ -31,7 +31,7 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return actAsEnabled; }
     bool isPressed() const { return pressed; }
-    bool isEntered() const { return isEnterd; }
+    bool isEntered() const { return pointerInside; }
     const QString &tipText() const { return tip; }
     const QString &command() const { return id; }
 
@@ -52,10 +52,10 @@ protected:
     bool pressed = false;
     bool mouseDown = false;
     bool actAsEnabled = true;
-    bool isEnterd = false;
+    bool pointerInside = false;
     QString tip;
     QString id;
-    Listener ibe;
+    Listener listener;
     QLabel *lbl;
     ImageButtonCallback *parent;
 };

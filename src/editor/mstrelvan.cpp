@@ -99,7 +99,7 @@ bool MSTrelvan::makeAVIPre()
         return chosen;
     };
     avi = std::make_unique<MSAVIFile>(this, chooser, library_, player);
-    aviint = true;
+    aviNeedsSetup = true;
     return avi->aviPre1();
 }
 
@@ -107,13 +107,13 @@ bool MSTrelvan::makeAVIMain(const Image &frame)
 {
     if (!avi)
         return false;
-    if (aviint) {
+    if (aviNeedsSetup) {
         if (!avi->aviPre2(frame))
             return false;
-        aviint = false;
-        avicnt = 0;
+        aviNeedsSetup = false;
+        aviFrameIndex = 0;
     }
-    return avi->aviComp(frame, avicnt++);
+    return avi->aviComp(frame, aviFrameIndex++);
 }
 
 bool MSTrelvan::makeAVIPost()

@@ -51,9 +51,9 @@ public:
     // The movie being written.
     std::unique_ptr<MSAVIFile> avi;
     // True until the stream has been set up from a frame.
-    bool aviint = false;
+    bool aviNeedsSetup = false;
     // The index of the next frame.
-    int avicnt = 0;
+    int aviFrameIndex = 0;
 
 protected:
     // The program that plays finished movies.

@@ -234,12 +234,12 @@ QWidget *Trelvan::buildDocumentArea()
     mainPanel = new QStackedWidget(this);
     mainPanel->setObjectName(QStringLiteral("mainPanel"));
 
-    dmyPanel = new QWidget(mainPanel);
-    dmyPanel->setObjectName(QStringLiteral("hide"));
-    dmyPanel->setAutoFillBackground(true);
-    QPalette white = dmyPanel->palette();
+    blankPanel = new QWidget(mainPanel);
+    blankPanel->setObjectName(QStringLiteral("hide"));
+    blankPanel->setAutoFillBackground(true);
+    QPalette white = blankPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
-    dmyPanel->setPalette(white);
+    blankPanel->setPalette(white);
 
     centerPanel = new QWidget(mainPanel);
     centerPanel->setObjectName(QStringLiteral("show"));
@@ -310,7 +310,7 @@ QWidget *Trelvan::buildDocumentArea()
     centerLayout->addWidget(docCatPanel);
 
     mainPanel->addWidget(centerPanel);
-    mainPanel->addWidget(dmyPanel);
+    mainPanel->addWidget(blankPanel);
     showCard(false);
     return mainPanel;
 }

@@ -195,7 +195,7 @@ protected:
     // Document area.
     QStackedWidget *mainPanel = nullptr;
     QWidget *centerPanel = nullptr;
-    QWidget *dmyPanel = nullptr;
+    QWidget *blankPanel = nullptr;
     std::array<ImagePanel *, 2> imagePanel{};
     std::array<QScrollArea *, 2> scrollPane{};
     std::array<Indicator *, 4> indicatorPanel{};

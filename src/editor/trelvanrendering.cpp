@@ -182,7 +182,7 @@ void Trelvan::run(const Workset &project, int leftKeyFrame)
                 GifAnimDialog dialog(this);
                 dialog.exec();
                 answer = dialog.answer;
-                output.gifDelay = dialog.intreval;
+                output.gifDelay = dialog.frameDelay;
                 output.gifPlayCount = dialog.playTimes;
             });
             if (!answer)

@@ -16,7 +16,7 @@ namespace trelvan {
 
 void Trelvan::showCard(bool show)
 {
-    mainPanel->setCurrentWidget(show ? centerPanel : dmyPanel);
+    mainPanel->setCurrentWidget(show ? centerPanel : blankPanel);
 }
 
 void Trelvan::updateMenus()

@@ -39,7 +39,7 @@ bool DirectoryList::isImageFileName(const std::string &name)
 {
     // The suffixes are ASCII, so upper-casing the ASCII letters of the name is
     // enough to compare them.
-    for (const char *suffix : {".JPEG", ".JPG", ".BMP", ".DIB", ".GIF", ivCommon::EXTRASFFIX}) {
+    for (const char *suffix : {".JPEG", ".JPG", ".BMP", ".DIB", ".GIF", ivCommon::EXTRA_SUFFIX}) {
         if (endsWithAsciiUpper(name, suffix))
             return true;
     }

@@ -10,7 +10,7 @@ inline constexpr const char *PARENTDIR = ".PARENT";
 // Index image of a directory: its thumbnail stands for the directory.
 inline constexpr const char *INDEXNAME = "000.jpg";
 // An additional image file suffix, read through the JPEG and GIF decoder.
-inline constexpr const char *EXTRASFFIX = ".IMJF";
+inline constexpr const char *EXTRA_SUFFIX = ".IMJF";
 inline constexpr const char *kCatalogFileName = "_Thumb.dat";
 inline constexpr int THUMBVERSION = 140;
 inline constexpr int VERSION = THUMBVERSION;

@@ -52,7 +52,7 @@ TEST_F(GifAnimDialogTest, OpensWithTenFramesPerSecondPlayingEndlessly)
         click(findButton(dialog, "  OK  "));
     });
     EXPECT_TRUE(dialog.answer);
-    EXPECT_EQ(dialog.intreval, 10);
+    EXPECT_EQ(dialog.frameDelay, 10);
     EXPECT_EQ(dialog.playTimes, 0);
 }
 
@@ -70,7 +70,7 @@ TEST_F(GifAnimDialogTest, DelayIsAHundredthsDividedByTheFrameRate)
             typeInto(fpsField(dialog), c.fps);
             click(findButton(dialog, "  OK  "));
         });
-        EXPECT_EQ(dialog.intreval, c.delay);
+        EXPECT_EQ(dialog.frameDelay, c.delay);
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(GifAnimDialogTest, RefusedFrameRatesKeepTheDialogOpen)
             click(findButton(dialog, "Cancel"));
         });
         EXPECT_FALSE(dialog.answer);
-        EXPECT_EQ(dialog.intreval, 0);
+        EXPECT_EQ(dialog.frameDelay, 0);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(GifAnimDialogTest, CancelLeavesTheFieldsAtZero)
         click(findButton(dialog, "Cancel"));
     });
     EXPECT_FALSE(dialog.answer);
-    EXPECT_EQ(dialog.intreval, 0);
+    EXPECT_EQ(dialog.frameDelay, 0);
     EXPECT_EQ(dialog.playTimes, 0);
 }
 

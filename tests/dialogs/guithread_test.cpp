@@ -50,7 +50,7 @@ TEST_F(GuiThreadTest, AWorkerWaitsForAModalDialogOnTheEventThread)
             dialogThread = QThread::currentThread();
             GifAnimDialog dialog(nullptr);
             dialog.exec();
-            delay = dialog.intreval;
+            delay = dialog.frameDelay;
         });
         done = true;
     });

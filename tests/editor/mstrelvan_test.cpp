@@ -170,15 +170,15 @@ TEST_F(MSTrelvanTest, TheAviHooksWriteTheMovieFramesFromIndexZero)
     w->saveAnswers.push_back(PlatformWindow::choice(dir.path(), QStringLiteral("movie")));
     answerAviDialog("12", 2);
     ASSERT_TRUE(w->makeAVIPre());
-    EXPECT_TRUE(w->aviint);
+    EXPECT_TRUE(w->aviNeedsSetup);
     // A frame the library cannot take leaves the stream to the next frame,
     // which gets index 0.
     EXPECT_FALSE(w->makeAVIMain(Image()));
-    EXPECT_TRUE(w->aviint);
+    EXPECT_TRUE(w->aviNeedsSetup);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(w->makeAVIMain(movieFrame(24, 16, i)));
-    EXPECT_FALSE(w->aviint);
-    EXPECT_EQ(w->avicnt, 3);
+    EXPECT_FALSE(w->aviNeedsSetup);
+    EXPECT_EQ(w->aviFrameIndex, 3);
     EXPECT_TRUE(w->makeAVIPost());
     const MovieContents movie = readMovie(dir.filePath("movie.avi").toStdString());
     EXPECT_EQ(movie.frames.size(), 3u);
