@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,17 +66,22 @@ struct PendingSlot
 };
 constexpr int kPendingSlots = 16;
 PendingSlot gPending[kPendingSlots];
+// Set once a handler has begun removing: no new temporary file is made then.
+std::atomic<bool> gRemoving {false};
 
-// The slot now holding `name`, or -1 when every slot is taken or it is too long.
-int rememberPending(const std::string &name)
+// A slot reserved (state 1) before the file exists, so that a handler that
+// runs meanwhile on another thread waits for the name instead of missing the
+// file; -1 when every slot is taken. Throws once removal has begun: the
+// program is ending.
+int reservePending(const std::string &path)
 {
-    if (name.size() >= PATH_MAX)
-        return -1;
     for (int i = 0; i < kPendingSlots; ++i) {
         int expected = 0;
         if (gPending[i].state.compare_exchange_strong(expected, 1)) {
-            std::memcpy(gPending[i].name, name.c_str(), name.size() + 1);
-            gPending[i].state.store(2);
+            if (gRemoving.load()) {
+                gPending[i].state.store(0);
+                throw IOError(path + ": interrupted");
+            }
             return i;
         }
     }
@@ -87,11 +95,40 @@ void forgetPending(int &slot)
     slot = -1;
 }
 
+// Blocks SIGINT and SIGTERM on this thread while it lives: between making a
+// temporary file and recording its name, a handler must not run on the
+// thread that is doing it.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &held, &mOld);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &mOld, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t mOld;
+};
+
 } // namespace
 
 void removePendingTemporaryFiles() noexcept
 {
+    gRemoving.store(true);
     for (PendingSlot &slot : gPending) {
+        // A slot being filled belongs to a thread that holds these signals
+        // back, so it finishes soon; wait for it, a second at most.
+        for (int waited = 0; slot.state.load() == 1 && waited < 1000; ++waited) {
+            const timespec millisecond {0, 1000000};
+            ::nanosleep(&millisecond, nullptr);
+        }
         if (slot.state.load() == 2)
             ::unlink(slot.name);
     }
@@ -106,11 +143,20 @@ AtomicFile::AtomicFile(const std::string &path) : mPath(path)
     std::string templ = temporaryTemplate(path);
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
+    const SignalsHeld held;
+    int slot = reservePending(path);
     mFd = ::mkstemp(name.data());
+    const int error = errno;
+    if (mFd >= 0 && slot >= 0 && std::strlen(name.data()) < PATH_MAX) {
+        std::memcpy(gPending[slot].name, name.data(), std::strlen(name.data()) + 1);
+        gPending[slot].state.store(2);
+        mPendingSlot = slot;
+    } else {
+        forgetPending(slot);
+    }
     if (mFd < 0)
-        throw IOError(path + ": " + std::strerror(errno));
+        throw IOError(path + ": " + std::strerror(error));
     mTempName = name.data();
-    mPendingSlot = rememberPending(mTempName);
 }
 
 AtomicFile::~AtomicFile()
