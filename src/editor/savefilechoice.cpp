@@ -7,12 +7,12 @@
 
 namespace trelvan {
 
-QString SaveFileChoice::pathFor(const QString &fileName) const
+QString FileChoice::pathFor(const QString &fileName) const
 {
     return directory + QChar::fromLatin1(FUtils::kSeparator) + fileName;
 }
 
-std::optional<SaveFileChoice> askSaveFile(QWidget *owner, const QString &title,
+std::optional<FileChoice> askSaveFile(QWidget *owner, const QString &title,
                                           const QString &initialName)
 {
     QFileDialog dialog(owner, title);
@@ -22,7 +22,7 @@ std::optional<SaveFileChoice> askSaveFile(QWidget *owner, const QString &title,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QFileInfo info(dialog.selectedFiles().constFirst());
-    return SaveFileChoice{info.absolutePath(), info.fileName()};
+    return FileChoice{info.absolutePath(), info.fileName()};
 }
 
 } // namespace trelvan

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace trelvan {
 
-// A file named in a save dialog: its directory and the name as typed.
-struct SaveFileChoice
+// A file named in a file dialog: its directory and the name as typed.
+struct FileChoice
 {
     QString directory;
     QString name;
@@ -22,11 +22,11 @@ struct SaveFileChoice
 // Asks for a file to save to, in a dialog titled `title` proposing
 // `initialName`; no value when the user cancelled. Must run on the event
 // thread.
-using SaveFileAsker = std::function<std::optional<SaveFileChoice>(
+using SaveFileAsker = std::function<std::optional<FileChoice>(
     QWidget *owner, const QString &title, const QString &initialName)>;
 
 // The platform's save dialog.
-std::optional<SaveFileChoice> askSaveFile(QWidget *owner, const QString &title,
+std::optional<FileChoice> askSaveFile(QWidget *owner, const QString &title,
                                           const QString &initialName);
 
 } // namespace trelvan

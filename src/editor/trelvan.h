@@ -3,6 +3,7 @@
 #include "editor/editingcontext.h"
 #include "editor/editorstate.h"
 #include "editor/imagebuttoncallback.h"
+#include "editor/savefilechoice.h"
 #include "editor/thumbnailcache.h"
 
 #include <QMainWindow>
@@ -115,13 +116,7 @@ public:
     int nKFrame() const { return project() ? project()->nKFrame : 0; }
 
 protected:
-    // A file chosen in a file dialog; no value when the user cancelled.
-    struct FileChoice
-    {
-        QString directory;
-        QString name;
-    };
-    // The platform's file dialogs. Tests override these to answer without a
+    // The platform's file dialogs; no value when the user cancelled. Tests override these to answer without a
     // desktop.
     virtual std::optional<FileChoice> chooseOpenFile(const QString &title,
                                                      const QString &initialName);

@@ -224,7 +224,7 @@ std::optional<QString> runFileDialog(QWidget *owner, const QString &title,
 
 } // namespace
 
-std::optional<Trelvan::FileChoice> Trelvan::chooseOpenFile(const QString &title,
+std::optional<FileChoice> Trelvan::chooseOpenFile(const QString &title,
                                                            const QString &initialName)
 {
     const auto path = runFileDialog(this, title, initialName, QFileDialog::AcceptOpen);
@@ -234,7 +234,7 @@ std::optional<Trelvan::FileChoice> Trelvan::chooseOpenFile(const QString &title,
     return FileChoice{info.absolutePath(), info.fileName()};
 }
 
-std::optional<Trelvan::FileChoice> Trelvan::chooseSaveFile(const QString &title,
+std::optional<FileChoice> Trelvan::chooseSaveFile(const QString &title,
                                                            const QString &initialName)
 {
     const auto path = runFileDialog(this, title, initialName, QFileDialog::AcceptSave);

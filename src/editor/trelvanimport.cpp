@@ -72,7 +72,7 @@ void Trelvan::importImage(int panel, const QString &path)
     updateMenus();
 }
 
-std::optional<Trelvan::FileChoice> Trelvan::chooseImportFile(const QString &title,
+std::optional<FileChoice> Trelvan::chooseImportFile(const QString &title,
                                                              const QString &initialName)
 {
     QFileDialog dialog(this, title);

@@ -111,13 +111,10 @@ void Trelvan::stopRendering()
         myThread->wait();
 }
 
-std::optional<Trelvan::FileChoice> Trelvan::chooseRenderFile(const QString &title,
+std::optional<FileChoice> Trelvan::chooseRenderFile(const QString &title,
                                                              const QString &initialName)
 {
-    const auto choice = askSaveFile(this, title, initialName);
-    if (!choice)
-        return std::nullopt;
-    return FileChoice{choice->directory, choice->name};
+    return askSaveFile(this, title, initialName);
 }
 
 bool Trelvan::startRenderingDialog()

@@ -16,7 +16,7 @@ namespace trelvan::test {
 namespace {
 
 // The next answer queued for a file dialog; a dialog without one fails the test.
-std::optional<TestWindow::FileChoice> takeAnswer(std::deque<std::optional<TestWindow::FileChoice>> &answers,
+std::optional<FileChoice> takeAnswer(std::deque<std::optional<FileChoice>> &answers,
                                                  const char *dialog)
 {
     if (answers.empty()) {
@@ -32,7 +32,7 @@ std::optional<TestWindow::FileChoice> takeAnswer(std::deque<std::optional<TestWi
 
 TestWindow::TestWindow() = default;
 
-std::optional<Trelvan::FileChoice> TestWindow::chooseOpenFile(const QString &title,
+std::optional<FileChoice> TestWindow::chooseOpenFile(const QString &title,
                                                               const QString &initialName)
 {
     ++fileDialogsShown;
@@ -41,7 +41,7 @@ std::optional<Trelvan::FileChoice> TestWindow::chooseOpenFile(const QString &tit
     return takeAnswer(openAnswers, "open dialog");
 }
 
-std::optional<Trelvan::FileChoice> TestWindow::chooseSaveFile(const QString &title,
+std::optional<FileChoice> TestWindow::chooseSaveFile(const QString &title,
                                                               const QString &initialName)
 {
     ++fileDialogsShown;
@@ -50,7 +50,7 @@ std::optional<Trelvan::FileChoice> TestWindow::chooseSaveFile(const QString &tit
     return takeAnswer(saveAnswers, "save dialog");
 }
 
-std::optional<Trelvan::FileChoice> TestWindow::chooseRenderFile(const QString &title,
+std::optional<FileChoice> TestWindow::chooseRenderFile(const QString &title,
                                                                 const QString &initialName)
 {
     renderFileDialogs.push_back(title + QLatin1Char('|') + initialName);

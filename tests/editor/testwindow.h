@@ -29,8 +29,6 @@ class TestWindow : public Trelvan
 public:
     TestWindow();
 
-    using Trelvan::FileChoice;
-
     // The next answers of the open and save dialogs; an empty optional is
     // a cancelled dialog. A dialog opened with no answer queued fails the test.
     std::deque<std::optional<FileChoice>> openAnswers;

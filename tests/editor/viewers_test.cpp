@@ -180,7 +180,7 @@ TEST_F(ViewWindowTest, SaveAsWritesTheChosenFormatWhateverTheName)
     w->askFile = [&](QWidget *, const QString &title, const QString &initial) {
         EXPECT_EQ(title, QStringLiteral("Select save file"));
         proposed.push_back(initial);
-        return std::optional<SaveFileChoice>(SaveFileChoice{dir.path(), typed});
+        return std::optional<FileChoice>(FileChoice{dir.path(), typed});
     };
 
     typed = QStringLiteral("plain");
@@ -211,7 +211,7 @@ TEST_F(ViewWindowTest, CancellingEitherDialogWritesNothing)
     int asked = 0;
     w->askFile = [&](QWidget *, const QString &, const QString &) {
         ++asked;
-        return std::optional<SaveFileChoice>();
+        return std::optional<FileChoice>();
     };
     whenModal([](QWidget *dialog) { clickButton(dialog, QStringLiteral("Cancel")); });
     w->actionPerformed(QStringLiteral("mSaveAs"));
@@ -228,7 +228,7 @@ TEST_F(ViewWindowTest, FailedSaveKeepsTheOldFileAndSaysWhy)
     // A directory where the file should go cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.bmp")));
     w->askFile = [&](QWidget *, const QString &, const QString &) {
-        return std::optional<SaveFileChoice>(SaveFileChoice{dir.path(), QStringLiteral("taken.bmp")});
+        return std::optional<FileChoice>(FileChoice{dir.path(), QStringLiteral("taken.bmp")});
     };
     CoutCapture out;
     answerImageFormat(1);
