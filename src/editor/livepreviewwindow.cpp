@@ -64,10 +64,20 @@ LivePreviewWindow::~LivePreviewWindow() = default;
 
 void LivePreviewWindow::showProject(const Workset &ws)
 {
-    if (mProject && sameFrames(*mProject, ws))
-        return;
+    if (!mProject || !sameFrames(*mProject, ws))
+        adopt(std::make_shared<const Workset>(ws)); // shares the images
+}
+
+void LivePreviewWindow::showProject(Workset &&ws)
+{
+    if (!mProject || !sameFrames(*mProject, ws))
+        adopt(std::make_shared<const Workset>(std::move(ws)));
+}
+
+void LivePreviewWindow::adopt(std::shared_ptr<const Workset> project)
+{
     const bool first = !mProject;
-    mProject = std::make_shared<const Workset>(ws); // shares the images
+    mProject = std::move(project);
     mSequence = std::make_unique<FrameSequence>(*mProject, false);
     const int last = int(std::min<std::int64_t>(mSequence->onePass() - 1, std::numeric_limits<int>::max()));
     if (first) {

@@ -38,6 +38,9 @@ public:
     // Takes the project as it is now; renders the frame shown again when
     // anything that shows in a frame changed.
     void showProject(const Workset &ws);
+    // The same for a state made only for the window (a drag's would-be
+    // project), which it keeps without copying.
+    void showProject(Workset &&ws);
 
     // What the window shows, for tests.
     QSlider *slider() const { return mSlider; }
@@ -60,6 +63,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void adopt(std::shared_ptr<const Workset> project);
     void frameChosen();
     void togglePlay();
     void advance();

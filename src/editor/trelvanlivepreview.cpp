@@ -41,7 +41,7 @@ void Trelvan::showPendingEdit(const std::function<void(Workset &)> &apply)
         return;
     Workset wouldBe = *ws; // shares the images
     apply(wouldBe);
-    livePreview->showProject(wouldBe);
+    livePreview->showProject(std::move(wouldBe));
 }
 
 } // namespace trelvan
