@@ -26,13 +26,24 @@ inline void setModificationTime(const std::string &path, long seconds)
         throw std::runtime_error("cannot set the time of " + path);
 }
 
+// Where the folder goes: memory-backed /dev/shm where there is one. Every run
+// rewrites the catalogue by truncating it, which a disk file system answers
+// by flushing the file to the disk; that was a large part of each run.
+inline std::string temporaryRoot()
+{
+    struct stat st {};
+    if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return "/tmp";
+}
+
 // Makes the directory under a fresh temporary folder and returns its path.
 inline std::string makeCatalogDirectory()
 {
-    char templ[] = "/tmp/trelvan-catalog-fuzz-XXXXXX";
-    if (!::mkdtemp(templ))
+    std::string templ = temporaryRoot() + "/trelvan-catalog-fuzz-XXXXXX";
+    if (!::mkdtemp(templ.data()))
         throw std::runtime_error("cannot make a temporary folder");
-    const std::string dir = std::string(templ) + "/pictures";
+    const std::string dir = templ + "/pictures";
     std::filesystem::create_directories(dir + "/album");
     std::filesystem::create_directories(dir + "/Zoo");
     struct Picture { const char *name; int w, h; long time; };

@@ -18,9 +18,12 @@ using namespace trelvan;
 
 namespace {
 
-// Well below the fuzzer's 512 MB memory limit, which also counts the
-// sanitizers' own memory; the check itself is the same for any bound.
-constexpr std::uint64_t kFuzzDecodeBytes = std::uint64_t(96) << 20;
+// The check is the same for any bound, so a small one is used: a few header
+// bytes can claim a picture of millions of pixels, and decoding those to the
+// program's full bound took a thousand times longer than a typical input,
+// which kept the fuzzer at a few dozen runs a second. 1 MB still lets a large
+// baseline JPEG through at 1/8 scale (4000 x 3000 decodes to 500 x 375).
+constexpr std::uint64_t kFuzzDecodeBytes = std::uint64_t(1) << 20;
 
 } // namespace
 
