@@ -13,7 +13,7 @@ QString FileChoice::pathFor(const QString &fileName) const
 }
 
 std::optional<FileChoice> askSaveFile(QWidget *owner, const QString &title,
-                                          const QString &initialName)
+                                      const QString &initialName)
 {
     QFileDialog dialog(owner, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -27,6 +27,6 @@ using SaveFileAsker = std::function<std::optional<FileChoice>(
 
 // The platform's save dialog.
 std::optional<FileChoice> askSaveFile(QWidget *owner, const QString &title,
-                                          const QString &initialName);
+                                      const QString &initialName);
 
 } // namespace trelvan

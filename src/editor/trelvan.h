@@ -116,8 +116,8 @@ public:
     int nKFrame() const { return project() ? project()->nKFrame : 0; }
 
 protected:
-    // The platform's file dialogs; no value when the user cancelled. Tests override these to answer without a
-    // desktop.
+    // The platform's file dialogs; no value when the user cancelled. Tests
+    // override these to answer without a desktop.
     virtual std::optional<FileChoice> chooseOpenFile(const QString &title,
                                                      const QString &initialName);
     virtual std::optional<FileChoice> chooseSaveFile(const QString &title,

@@ -225,7 +225,7 @@ std::optional<QString> runFileDialog(QWidget *owner, const QString &title,
 } // namespace
 
 std::optional<FileChoice> Trelvan::chooseOpenFile(const QString &title,
-                                                           const QString &initialName)
+                                                  const QString &initialName)
 {
     const auto path = runFileDialog(this, title, initialName, QFileDialog::AcceptOpen);
     if (!path)
@@ -235,7 +235,7 @@ std::optional<FileChoice> Trelvan::chooseOpenFile(const QString &title,
 }
 
 std::optional<FileChoice> Trelvan::chooseSaveFile(const QString &title,
-                                                           const QString &initialName)
+                                                  const QString &initialName)
 {
     const auto path = runFileDialog(this, title, initialName, QFileDialog::AcceptSave);
     if (!path)

@@ -73,7 +73,7 @@ void Trelvan::importImage(int panel, const QString &path)
 }
 
 std::optional<FileChoice> Trelvan::chooseImportFile(const QString &title,
-                                                             const QString &initialName)
+                                                    const QString &initialName)
 {
     QFileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

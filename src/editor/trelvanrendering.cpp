@@ -112,7 +112,7 @@ void Trelvan::stopRendering()
 }
 
 std::optional<FileChoice> Trelvan::chooseRenderFile(const QString &title,
-                                                             const QString &initialName)
+                                                    const QString &initialName)
 {
     return askSaveFile(this, title, initialName);
 }

@@ -17,7 +17,7 @@ namespace {
 
 // The next answer queued for a file dialog; a dialog without one fails the test.
 std::optional<FileChoice> takeAnswer(std::deque<std::optional<FileChoice>> &answers,
-                                                 const char *dialog)
+                                     const char *dialog)
 {
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected " << dialog;
@@ -33,7 +33,7 @@ std::optional<FileChoice> takeAnswer(std::deque<std::optional<FileChoice>> &answ
 TestWindow::TestWindow() = default;
 
 std::optional<FileChoice> TestWindow::chooseOpenFile(const QString &title,
-                                                              const QString &initialName)
+                                                     const QString &initialName)
 {
     ++fileDialogsShown;
     lastDialogTitle = title;
@@ -42,7 +42,7 @@ std::optional<FileChoice> TestWindow::chooseOpenFile(const QString &title,
 }
 
 std::optional<FileChoice> TestWindow::chooseSaveFile(const QString &title,
-                                                              const QString &initialName)
+                                                     const QString &initialName)
 {
     ++fileDialogsShown;
     lastDialogTitle = title;
@@ -51,7 +51,7 @@ std::optional<FileChoice> TestWindow::chooseSaveFile(const QString &title,
 }
 
 std::optional<FileChoice> TestWindow::chooseRenderFile(const QString &title,
-                                                                const QString &initialName)
+                                                       const QString &initialName)
 {
     renderFileDialogs.push_back(title + QLatin1Char('|') + initialName);
     return takeAnswer(saveAnswers, "save dialog of a rendering run");
