@@ -5,7 +5,11 @@
 //  - BM_FreeAnchorMix/<path>: every vector operation that one free point
 //    costs per sample (distance, weight, sums, then its share of the total
 //    and the four weighted positions), on values that stay in registers, so
-//    that neither memory nor branches count.
+//    that neither memory nor branches count;
+//  - BM_EstimatedFreeAnchorMix/<path>: the same for the vector paths'
+//    estimate, which the row mapping takes first: distance, a refined
+//    reciprocal estimate instead of the division, and the weight and four
+//    weighted displacements summed in one pass.
 // Compare with render_bench's cpu_ns_per_anchor_sample, which is per core too.
 #include "render/maprow.h"
 
@@ -19,6 +23,7 @@
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "render/estimatedtrace-inl.h"
 #include "render/exactquotient-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -104,6 +109,45 @@ std::int64_t FreeAnchorLanes(std::int64_t rounds, double *sink)
     return rounds * kAnchors * std::int64_t(hn::Lanes(d));
 }
 
+// One free point's operations per sample in the estimate, as
+// FreeAnchorLanes. Returns the anchor-samples.
+std::int64_t EstimatedFreeAnchorLanes(std::int64_t rounds, double *sink)
+{
+    const hn::ScalableTag<double> d;
+    constexpr int kAnchors = 16;
+    auto sx = hn::Iota(d, 0.25);
+    const auto ey2 = hn::Set(d, 9.0);
+    const auto step = hn::Set(d, double(hn::Lanes(d)));
+    double px[kAnchors], shift[kAnchors];
+    for (int a = 0; a < kAnchors; ++a) {
+        px[a] = 37.0 * a + 11.0;
+        shift[a] = 0.5 * a - 3.0;
+    }
+    auto total = hn::Zero(d);
+    for (std::int64_t r = 0; r < rounds; ++r) {
+        auto W = hn::Zero(d), D0x = hn::Zero(d), D0y = hn::Zero(d), D1x = hn::Zero(d),
+             D1y = hn::Zero(d);
+        auto nearest = hn::Set(d, 1e300);
+        for (int a = 0; a < kAnchors; ++a) {
+            const auto ex = hn::Sub(hn::Set(d, px[a]), sx);
+            const auto d2 = hn::Add(hn::Mul(ex, ex), ey2);
+            nearest = hn::Min(nearest, d2);
+            const auto w = EstimatedReciprocal(d, d2);
+            const auto s = hn::Set(d, shift[a]);
+            W = hn::Add(W, w);
+            D0x = hn::MulAdd(w, s, D0x);
+            D0y = hn::MulAdd(w, s, D0y);
+            D1x = hn::MulAdd(w, s, D1x);
+            D1y = hn::MulAdd(w, s, D1y);
+        }
+        total = hn::Add(
+            total, hn::Add(hn::Add(hn::Add(D0x, D0y), hn::Add(D1x, D1y)), hn::Add(W, nearest)));
+        sx = hn::Add(sx, step);
+    }
+    *sink = hn::GetLane(total);
+    return rounds * kAnchors * std::int64_t(hn::Lanes(d));
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace trelvan
 HWY_AFTER_NAMESPACE();
@@ -113,6 +157,7 @@ namespace trelvan {
 
 HWY_EXPORT(DivideLanes);
 HWY_EXPORT(FreeAnchorLanes);
+HWY_EXPORT(EstimatedFreeAnchorLanes);
 
 namespace {
 
@@ -145,6 +190,14 @@ const bool registered = [] {
                                      [path](benchmark::State &state) {
                                          perLane(state, path, [](std::int64_t n, double *s) {
                                              return HWY_DYNAMIC_DISPATCH(FreeAnchorLanes)(n, s);
+                                         });
+                                     })
+            ->Arg(1 << 16);
+        benchmark::RegisterBenchmark(("BM_EstimatedFreeAnchorMix/" + path.name).c_str(),
+                                     [path](benchmark::State &state) {
+                                         perLane(state, path, [](std::int64_t n, double *s) {
+                                             return HWY_DYNAMIC_DISPATCH(EstimatedFreeAnchorLanes)(
+                                                 n, s);
                                          });
                                      })
             ->Arg(1 << 16);

@@ -14,6 +14,7 @@
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "render/estimatedtrace-inl.h"
 #include "render/exactquotient-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -50,6 +51,7 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
         rowTerm[b] = (sy - f.ay[b]) * f.dy[b];
         rowEy2[std::size_t(nFree) + b] = square(f.ay[b] - sy);
         rowEy2B[b] = square(f.by[b] - sy);
+        m.rowEyA[b] = f.ay[b] - sy;
     }
 
     const auto zero = hn::Zero(d);
@@ -68,9 +70,30 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
         return hn::DemoteTo(di, clamped);
     };
 
-    for (int x = 0; x < count; x += int(N)) {
-        // Column indices times the step are whole numbers, exact in double.
-        const auto sx = hn::Add(hn::Mul(hn::Iota(d, double(x)), vstep), vqx);
+    // Each lane's sample, exactly as mapSample() takes it: column indices
+    // times the step are whole numbers, exact in double.
+    auto samplesAt = [&](int x) { return hn::Add(hn::Mul(hn::Iota(d, double(x)), vstep), vqx); };
+    // Traces the sample of lane i by mapSample().
+    auto traceLane = [&](int x, std::size_t i) {
+        const SourcePixels p = mapSample(f, (x + int(i)) * step + qx, sy, m);
+        out.x0[std::size_t(x) + i] = p.x0;
+        out.y0[std::size_t(x) + i] = p.y0;
+        out.x1[std::size_t(x) + i] = p.x1;
+        out.y1[std::size_t(x) + i] = p.y1;
+    };
+    // Traces the lanes of `lanes` (of the vector at column x) by mapSample().
+    auto traceLanes = [&](int x, auto lanes) {
+        std::uint8_t bits[8] = {};
+        hn::StoreMaskBits(d, lanes, bits);
+        for (std::size_t i = 0; i < N && x + int(i) < count; ++i) {
+            if (bits[i / 8] >> (i % 8) & 1)
+                traceLane(x, i);
+        }
+    };
+    // Traces the vector at column x with mapSample()'s operations, every
+    // lane's weights divided as it divides them.
+    auto traceExactly = [&](int x) {
+        const auto sx = samplesAt(x);
         auto W = zero, Sx = zero, Sy = zero;
         // The least squared distance of each lane (never NaN: the positions
         // are finite): below the snap limit, an anchor decides the lane's
@@ -196,20 +219,42 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
         hn::StoreU(toIndex(hn::Sub(Y1, Ey), topY), di, out.y1.data() + x);
 
         const auto snapped = nearest < snapLimit;
-        if (!hn::AllFalse(d, snapped)) {
-            std::uint8_t bits[8] = {};
-            hn::StoreMaskBits(d, snapped, bits);
-            for (std::size_t i = 0; i < N && x + int(i) < count; ++i) {
-                if (!(bits[i / 8] >> (i % 8) & 1))
-                    continue;
-                const SourcePixels p = mapSample(f, (x + int(i)) * step + qx, sy, m);
-                out.x0[std::size_t(x) + i] = p.x0;
-                out.y0[std::size_t(x) + i] = p.y0;
-                out.x1[std::size_t(x) + i] = p.x1;
-                out.y1[std::size_t(x) + i] = p.y1;
-            }
-        }
+        if (!hn::AllFalse(d, snapped))
+            traceLanes(x, snapped);
+    };
+
+    // With fused multiply-add, every vector is first estimated (one refined
+    // reciprocal estimate per anchor, no second pass); the lanes whose pixels
+    // the estimate does not prove are traced again exactly: one by one when
+    // they are few, else the whole vector. Samples whose exact coordinates
+    // are whole numbers (every lane of a frame at a key frame's own time)
+    // take the exact vector. Without fused multiply-add the refinement costs
+    // more than the division it saves.
+#if HWY_NATIVE_FMA
+    const double lastSample = double(count - 1) * step + qx;
+    const double largestSample =
+        std::fmax(std::fabs(sy), std::fmax(std::fabs(qx), std::fabs(lastSample)));
+    for (int b = 0; b < nBound; ++b)
+        m.rowEnds[std::size_t(b)] =
+            boundaryEndRanges(f, b, rowTerm[std::size_t(b)], qx, step, count);
+    const EstimateRow row(f, sy, largestSample, m, m.rowEnds.data());
+    for (int x = 0; x < count && !row.usable; x += int(N))
+        traceExactly(x);
+    for (int x = 0; x < count && row.usable; x += int(N)) {
+        const int last = std::min(x + int(N), count) - 1;
+        const auto unproven = hn::And(EstimateVector(d, row, samplesAt(x), x, last, out),
+                                      hn::FirstN(d, std::size_t(count - x)));
+        if (hn::AllFalse(d, unproven))
+            continue;
+        if (hn::CountTrue(d, unproven) <= N / 4)
+            traceLanes(x, unproven);
+        else
+            traceExactly(x);
     }
+#else
+    for (int x = 0; x < count; x += int(N))
+        traceExactly(x);
+#endif
 }
 
 } // namespace HWY_NAMESPACE

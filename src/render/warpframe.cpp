@@ -2,6 +2,11 @@
 
 #include "project/workset.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 namespace trelvan {
 
 namespace {
@@ -65,14 +70,73 @@ WarpFrame::WarpFrame(const Workset &ws, int k, int t) : width(ws.width), height(
         b1x.push_back(B1.x);
         b1y.push_back(B1.y);
     }
+
+    for (int i = 0; i < nFree; ++i) {
+        const std::size_t a = std::size_t(i);
+        freeShift.insert(freeShift.end(),
+                         {p0x[a] - px[a], p0y[a] - py[a], p1x[a] - px[a], p1y[a] - py[a]});
+    }
+    for (int i = 0; i < nBound; ++i) {
+        const std::size_t b = std::size_t(i);
+        const double shiftA[4] = {a0x[b] - ax[b], a0y[b] - ay[b], a1x[b] - ax[b], a1y[b] - ay[b]};
+        const double shiftB[4] = {b0x[b] - bx[b], b0y[b] - by[b], b1x[b] - bx[b], b1y[b] - by[b]};
+        boundShift.insert(boundShift.end(), std::begin(shiftA), std::end(shiftA));
+        boundShift.insert(boundShift.end(), std::begin(shiftB), std::end(shiftB));
+        for (int c = 0; c < 4; ++c)
+            boundShift.push_back(shiftB[c] - shiftA[c]);
+    }
+    for (const std::vector<double> *coordinates :
+         {&px, &py, &p0x, &p0y, &p1x, &p1y, &ax, &ay, &bx, &by, &a0x, &a0y, &b0x, &b0y, &a1x, &a1y,
+          &b1x, &b1y}) {
+        for (double c : *coordinates)
+            largestCoordinate = std::max(largestCoordinate, std::abs(c));
+    }
 }
 
 MapScratch::MapScratch(const WarpFrame &frame)
     : w(std::size_t(frame.anchorCount())), q0x(w.size()), q0y(w.size()), q1x(w.size()),
       q1y(w.size()), laneW(w.size() * kMaxLanes), laneU(w.size() * kMaxLanes),
       rowTerm(std::size_t(frame.nBound)), rowEy2(w.size()), rowEy2B(std::size_t(frame.nBound)),
-      laneEnd(std::size_t(frame.nBound))
+      rowEyA(std::size_t(frame.nBound)), laneEnd(std::size_t(frame.nBound)),
+      rowEnds(std::size_t(frame.nBound))
 {
+}
+
+EndRanges boundaryEndRanges(const WarpFrame &f, int b, double rowTerm, double qx, int step,
+                            int count)
+{
+    const std::size_t i = std::size_t(b);
+    // The numerator of the fraction, with the operations of the row mapping.
+    auto num = [&](int x) { return (double(x * step) + qx - f.ax[i]) * f.dx[i] + rowTerm; };
+    // The first sample in [0, count) at which `holds` turns true (it stays
+    // true after), count if none.
+    auto firstWhere = [&](auto holds) {
+        int lo = 0, hi = count;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (holds(num(mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    constexpr int kAll = std::numeric_limits<int>::max();
+    const double len2 = f.len2[i];
+    EndRanges r;
+    if (len2 == 0.0) {
+        r = {0, kAll, kAll, kAll}; // its anchor is end A
+    } else if (f.dx[i] > 0.0) {
+        r = {0, firstWhere([](double n) { return n > 0.0; }),
+             firstWhere([&](double n) { return n >= len2; }), kAll};
+    } else if (f.dx[i] < 0.0) {
+        r = {firstWhere([](double n) { return n <= 0.0; }), kAll, 0,
+             firstWhere([&](double n) { return n < len2; })};
+    } else {
+        const double n = num(0);
+        r = {n <= 0.0 ? 0 : kAll, kAll, n >= len2 ? 0 : kAll, kAll};
+    }
+    return r;
 }
 
 SourcePixels mapSample(const WarpFrame &f, double sx, double sy, MapScratch &m)

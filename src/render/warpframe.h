@@ -37,6 +37,14 @@ struct WarpFrame
     std::vector<double> ax, ay, bx, by, dx, dy, len2, invLen2;
     std::vector<double> a0x, a0y, b0x, b0y, a1x, a1y, b1x, b1y;
 
+    // Each anchor's way from its in-between position to its key frame
+    // positions, for the vector paths' estimate: per free point p0 − p and
+    // p1 − p as (x0, y0, x1, y1); per boundary twelve numbers: the same four
+    // for end A, for end B, and B's four minus A's.
+    std::vector<double> freeShift, boundShift;
+    // The largest magnitude of any position above, in-between or key frame.
+    double largestCoordinate = 0.0;
+
     int anchorCount() const { return nFree + nBound; }
 };
 
@@ -48,6 +56,17 @@ struct SourcePixels
 
 // A squared distance below this makes an anchor decide a sample alone.
 inline constexpr double kSnapDistance2 = 0.0000001;
+
+// The samples i of a row (at i × step + qx) that take a boundary's end A,
+// [aFrom, aTo), and those that take end B, [bFrom, bTo), decided as
+// mapSample() decides them. Its fraction along the segment is monotonic in
+// i, so each set is one range; every other sample lies between the ends.
+struct EndRanges
+{
+    int aFrom = 0, aTo = 0, bFrom = 0, bTo = 0;
+    bool allA(int first, int last) const { return first >= aFrom && last < aTo; }
+    bool allB(int first, int last) const { return first >= bFrom && last < bTo; }
+};
 
 // Working memory of the mapping, sized for one frame's anchors; one per
 // thread. The vectorised row mapping keeps one weight and one boundary
@@ -61,10 +80,20 @@ public:
     explicit MapScratch(const WarpFrame &frame);
     std::vector<double> w, q0x, q0y, q1x, q1y;
     std::vector<double> laneW, laneU, rowTerm, rowEy2, rowEy2B;
+    // Per boundary, A.y − y for the row being traced.
+    std::vector<double> rowEyA;
     // Per boundary, for the vector being traced: whether every lane takes
     // end A, every lane end B, or the lanes need their fractions.
     std::vector<std::uint8_t> laneEnd;
+    // Per boundary, for the row being traced: which samples take which end.
+    std::vector<EndRanges> rowEnds;
 };
+
+// The end ranges of boundary b among `count` samples of the row whose
+// (sy − A.y) × D.y is rowTerm. A boundary whose ends coincide takes end A
+// everywhere.
+EndRanges boundaryEndRanges(const WarpFrame &frame, int b, double rowTerm, double qx, int step,
+                            int count);
 
 // Traces the sample (sx, sy) back to key frames k and k+1: the weighted
 // anchor displacements, truncated toward zero and clamped to the image.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <ostream>
 #include <random>
 
@@ -80,6 +82,88 @@ TEST_P(MapPaths, FramesEqualThePlainReference)
             ASSERT_EQ(out, test::sampledImage(full, step))
                 << GetParam().name << " round " << round << " step " << step << " threads "
                 << render.threads;
+        }
+    }
+}
+
+// Scenes whose traced coordinates fall on whole pixels or close to them,
+// where the vector paths' estimate cannot prove its pixels and must give way
+// to the exact mapping, lane by lane or for a whole vector.
+TEST_P(MapPaths, RowsOnWholePixelsEqualTheSampleMapping)
+{
+    struct Scene
+    {
+        const char *name;
+        int t;
+        // Changes the random project's points.
+        std::function<void(Workset &, std::mt19937 &)> arrange;
+    };
+    auto everyFrame = [](Workset &ws, auto move) {
+        for (int k = 1; k < ws.nKFrame; ++k) {
+            for (int i = 0; i < ws.nPoint; ++i)
+                ws.frame(k).point[std::size_t(i)] = move(ws.frame(0).point[std::size_t(i)]);
+        }
+    };
+    auto addAnchors = [](Workset &ws, std::mt19937 &rng, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int p = ws.addPoint({std::uniform_int_distribution<int>(0, ws.width)(rng),
+                                       std::uniform_int_distribution<int>(0, ws.height)(rng)});
+            if (i % 3 == 2)
+                ws.addBound(p - 1, p);
+        }
+    };
+    const Scene scenes[] = {
+        {"the first key frame's own time", 0, [](Workset &, std::mt19937 &) {}},
+        {"the second key frame's own time", 100, [](Workset &, std::mt19937 &) {}},
+        {"points that stay", 37,
+         [&](Workset &ws, std::mt19937 &) { everyFrame(ws, [](Point p) { return p; }); }},
+        {"every point moved by whole pixels", 50,
+         [&](Workset &ws, std::mt19937 &) {
+             everyFrame(ws, [](Point p) { return Point{p.x + 3, p.y - 2}; });
+         }},
+        {"many anchors that stay", 50,
+         [&](Workset &ws, std::mt19937 &rng) {
+             addAnchors(ws, rng, 150);
+             everyFrame(ws, [](Point p) { return p; });
+         }},
+        {"positions near the 32-bit limits", 50,
+         [&](Workset &ws, std::mt19937 &rng) {
+             const int far = 2'000'000'000;
+             for (int i = 0; i < 3; ++i)
+                 ws.addPoint({std::uniform_int_distribution<int>(-far, far)(rng), far - i});
+             ws.addBound(ws.nPoint - 2, ws.nPoint - 1);
+             for (int k = 1; k < ws.nKFrame; ++k)
+                 ws.frame(k).point[std::size_t(ws.nPoint - 1)] = {-far, -far};
+         }},
+    };
+    std::mt19937 rng(4242);
+    for (const Scene &scene : scenes) {
+        for (int round = 0; round < 4; ++round) {
+            const int w = std::uniform_int_distribution<int>(17, 45)(rng);
+            const int h = std::uniform_int_distribution<int>(3, 12)(rng);
+            auto ws = test::randomProject(rng, w, h);
+            scene.arrange(*ws, rng);
+            const WarpFrame frame(*ws, 0, scene.t);
+            MapScratch scratch(frame), sampleScratch(frame);
+            TracedRow row(w);
+            for (int step = 1; step <= 3; ++step) {
+                for (int y = -1; y <= h; ++y) {
+                    for (double qx : {0.0, 0.001, 0.5}) {
+                        for (double sy : {double(y), y + 0.5}) {
+                            mapRow(frame, qx, sy, row, scratch, step);
+                            for (int i = 0; i < sampledSize(w, step); ++i) {
+                                const double sx = i * step + qx;
+                                const SourcePixels p = mapSample(frame, sx, sy, sampleScratch);
+                                const std::size_t c = std::size_t(i);
+                                ASSERT_EQ((std::array{row.x0[c], row.y0[c], row.x1[c], row.y1[c]}),
+                                          (std::array{p.x0, p.y0, p.x1, p.y1}))
+                                    << GetParam().name << ", " << scene.name << ", round " << round
+                                    << ", step " << step << ", sample (" << sx << ", " << sy << ")";
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }
