@@ -226,10 +226,10 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
     // With fused multiply-add, every vector is first estimated (one refined
     // reciprocal estimate per anchor, no second pass); the lanes whose pixels
     // the estimate does not prove are traced again exactly: one by one when
-    // they are few, else the whole vector. Samples whose exact coordinates
-    // are whole numbers (every lane of a frame at a key frame's own time)
-    // take the exact vector. Without fused multiply-add the refinement costs
-    // more than the division it saves.
+    // they are few, else the whole vector (as where traced coordinates are
+    // whole numbers: samples on whole pixels at a key frame's own time).
+    // Without fused multiply-add the refinement costs more than the division
+    // it saves.
 #if HWY_NATIVE_FMA
     const double lastSample = double(count - 1) * step + qx;
     const double largestSample =
