@@ -126,8 +126,8 @@ inline EstimateRow::EstimateRow(const WarpFrame &f, double sy_, double largestSa
 // not proven: those within E of a pixel boundary, non-finite ones and those
 // that may snap to an anchor. Their stored indices must be replaced.
 template <class D>
-HWY_INLINE hn::Mask<D> EstimateVector(D d, const EstimateRow &r, hn::Vec<D> sx, int first,
-                                      int last, TracedRow &out)
+HWY_INLINE hn::Mask<D> EstimateVector(D d, const EstimateRow &r, hn::Vec<D> sx, int first, int last,
+                                      TracedRow &out)
 {
     const std::size_t x = std::size_t(first);
     const WarpFrame &f = r.frame;
@@ -209,9 +209,9 @@ HWY_INLINE hn::Mask<D> EstimateVector(D d, const EstimateRow &r, hn::Vec<D> sx, 
     auto unproven = hn::Or(hn::Lt(nearestFixed, snapLimit),
                            hn::Lt(nearestMixed, hn::Add(snapLimit, snapLimit)));
     const auto invM = hn::Div(one, hn::Mul(nearestMixed, hn::Set(d, 0.5)));
-    const auto margin = hn::MulAdd(hn::Set(d, r.nearMargin2), invM,
-                                   hn::MulAdd(hn::Set(d, r.nearMargin), hn::Sqrt(invM),
-                                              hn::Set(d, r.margin)));
+    const auto margin =
+        hn::MulAdd(hn::Set(d, r.nearMargin2), invM,
+                   hn::MulAdd(hn::Set(d, r.nearMargin), hn::Sqrt(invM), hn::Set(d, r.margin)));
     const auto invW = hn::Div(one, W);
     const auto minusOne = hn::Set(d, -1.0);
     // The pixel index of v clamped to [0, top], as a whole number in double.
