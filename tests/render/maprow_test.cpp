@@ -168,6 +168,30 @@ TEST_P(MapPaths, RowsOnWholePixelsEqualTheSampleMapping)
     }
 }
 
+// Samples billions of pixels away (the vector paths' error bound grows with
+// the coordinates, up to where it no longer holds) trace as the sample
+// mapping traces them.
+TEST_P(MapPaths, RowsFarOutsideThePictureEqualTheSampleMapping)
+{
+    std::mt19937 rng(777);
+    const auto ws = test::randomProject(rng, 40, 9);
+    const WarpFrame frame(*ws, 0, 41);
+    MapScratch scratch(frame), sampleScratch(frame);
+    TracedRow row(40);
+    for (double sy : {-6e9, 0.5, 6e9}) {
+        for (double qx : {0.5, 6e9}) {
+            mapRow(frame, qx, sy, row, scratch, 1);
+            for (int i = 0; i < 40; ++i) {
+                const SourcePixels p = mapSample(frame, i + qx, sy, sampleScratch);
+                const std::size_t c = std::size_t(i);
+                ASSERT_EQ((std::array{row.x0[c], row.y0[c], row.x1[c], row.y1[c]}),
+                          (std::array{p.x0, p.y0, p.x1, p.y1}))
+                    << GetParam().name << ", sample (" << i + qx << ", " << sy << ")";
+            }
+        }
+    }
+}
+
 TEST(MapPathChoice, EveryPathCanBeChosenAndTheBestComesBack)
 {
     const std::vector<MapPath> paths = availableMapPaths();
