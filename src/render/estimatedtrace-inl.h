@@ -82,8 +82,8 @@ template <class D> HWY_INLINE hn::Vec<D> EstimatedReciprocal(D d, hn::Vec<D> v)
 // parts of the margin E that are the same for the whole row.
 struct EstimateRow
 {
-    // The row's terms are those MapRowVector has put into `row`.
-    EstimateRow(const WarpFrame &frame, double sy, double largestSample, const MapScratch &row);
+    EstimateRow(const WarpFrame &frame, double sy, double largestSample, const MapScratch &row,
+                const EndRanges *ends);
 
     const WarpFrame &frame;
     double sy;
@@ -103,19 +103,21 @@ struct EstimateRow
 };
 
 inline EstimateRow::EstimateRow(const WarpFrame &f, double sy_, double largestSample,
-                                const MapScratch &row)
+                                const MapScratch &row, const EndRanges *ends_)
     : frame(f), sy(sy_), rowEy2(row.rowEy2.data()), rowEy2B(row.rowEy2B.data()),
-      rowTerm(row.rowTerm.data()), rowEyA(row.rowEyA.data()), ends(row.rowEnds.data())
+      rowTerm(row.rowTerm.data()), rowEyA(row.rowEyA.data()), ends(ends_)
 {
+    const double *const ey2 = rowEy2;
+    const double *const ey2B = rowEy2B;
     const double k = std::fmax(f.largestCoordinate, largestSample);
     const double u = 0x1p-53;
     usable = k <= 0x1p32;
     margin = k * (8.0 * kReciprocalError + (16.0 * f.anchorCount() + 512.0) * u);
     nearMargin = 1024.0 * u * k * k;
     nearMargin2 = 16384.0 * u * u * k * k * k;
-    auto near = [](double ey2) { return ey2 < kSnapDistance2; };
-    fixedMaySnap = std::any_of(row.rowEy2.begin(), row.rowEy2.end(), near) ||
-                   std::any_of(row.rowEy2B.begin(), row.rowEy2B.end(), near);
+    const double *const ey2End = ey2 + f.anchorCount();
+    fixedMaySnap = std::any_of(ey2, ey2End, [](double e) { return e < kSnapDistance2; }) ||
+                   std::any_of(ey2B, ey2B + f.nBound, [](double e) { return e < kSnapDistance2; });
 }
 
 // Traces the lanes of sx (samples first .. last and maybe more, all on row

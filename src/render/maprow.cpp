@@ -75,7 +75,11 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
     auto samplesAt = [&](int x) { return hn::Add(hn::Mul(hn::Iota(d, double(x)), vstep), vqx); };
     // Traces the sample of lane i by mapSample().
     auto traceLane = [&](int x, std::size_t i) {
-        out.put(std::size_t(x) + i, mapSample(f, (x + int(i)) * step + qx, sy, m));
+        const SourcePixels p = mapSample(f, (x + int(i)) * step + qx, sy, m);
+        out.x0[std::size_t(x) + i] = p.x0;
+        out.y0[std::size_t(x) + i] = p.y0;
+        out.x1[std::size_t(x) + i] = p.x1;
+        out.y1[std::size_t(x) + i] = p.y1;
     };
     // Traces the lanes of `lanes` (of the vector at column x) by mapSample().
     auto traceLanes = [&](int x, auto lanes) {
@@ -233,13 +237,10 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
     for (int b = 0; b < nBound; ++b)
         m.rowEnds[std::size_t(b)] =
             boundaryEndRanges(f, b, rowTerm[std::size_t(b)], qx, step, count);
-    const EstimateRow row(f, sy, largestSample, m);
-    if (!row.usable) {
-        for (int x = 0; x < count; x += int(N))
-            traceExactly(x);
-        return;
-    }
-    for (int x = 0; x < count; x += int(N)) {
+    const EstimateRow row(f, sy, largestSample, m, m.rowEnds.data());
+    for (int x = 0; x < count && !row.usable; x += int(N))
+        traceExactly(x);
+    for (int x = 0; x < count && row.usable; x += int(N)) {
         const int last = std::min(x + int(N), count) - 1;
         const auto unproven = hn::And(EstimateVector(d, row, samplesAt(x), x, last, out),
                                       hn::FirstN(d, std::size_t(count - x)));
@@ -274,8 +275,13 @@ std::atomic<std::int64_t> gChosenTarget{0};
 void mapRowScalar(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m, int step)
 {
     const int count = sampledSize(f.width, step);
-    for (int x = 0; x < count; ++x)
-        out.put(std::size_t(x), mapSample(f, x * step + qx, sy, m));
+    for (int x = 0; x < count; ++x) {
+        const SourcePixels p = mapSample(f, x * step + qx, sy, m);
+        out.x0[std::size_t(x)] = p.x0;
+        out.y0[std::size_t(x)] = p.y0;
+        out.x1[std::size_t(x)] = p.x1;
+        out.y1[std::size_t(x)] = p.y1;
+    }
 }
 
 } // namespace
