@@ -75,11 +75,7 @@ void MapRowVector(const WarpFrame &f, double qx, double sy, TracedRow &out, MapS
     auto samplesAt = [&](int x) { return hn::Add(hn::Mul(hn::Iota(d, double(x)), vstep), vqx); };
     // Traces the sample of lane i by mapSample().
     auto traceLane = [&](int x, std::size_t i) {
-        const SourcePixels p = mapSample(f, (x + int(i)) * step + qx, sy, m);
-        out.x0[std::size_t(x) + i] = p.x0;
-        out.y0[std::size_t(x) + i] = p.y0;
-        out.x1[std::size_t(x) + i] = p.x1;
-        out.y1[std::size_t(x) + i] = p.y1;
+        out.put(std::size_t(x) + i, mapSample(f, (x + int(i)) * step + qx, sy, m));
     };
     // Traces the lanes of `lanes` (of the vector at column x) by mapSample().
     auto traceLanes = [&](int x, auto lanes) {
@@ -275,13 +271,8 @@ std::atomic<std::int64_t> gChosenTarget{0};
 void mapRowScalar(const WarpFrame &f, double qx, double sy, TracedRow &out, MapScratch &m, int step)
 {
     const int count = sampledSize(f.width, step);
-    for (int x = 0; x < count; ++x) {
-        const SourcePixels p = mapSample(f, x * step + qx, sy, m);
-        out.x0[std::size_t(x)] = p.x0;
-        out.y0[std::size_t(x)] = p.y0;
-        out.x1[std::size_t(x)] = p.x1;
-        out.y1[std::size_t(x)] = p.y1;
-    }
+    for (int x = 0; x < count; ++x)
+        out.put(std::size_t(x), mapSample(f, x * step + qx, sy, m));
 }
 
 } // namespace

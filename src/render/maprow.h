@@ -1,19 +1,26 @@
 #pragma once
 
+#include "render/warpframe.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace trelvan {
 
-struct WarpFrame;
-class MapScratch;
-
 // The traced source pixels of one row of samples, one array per coordinate.
 // The arrays are padded beyond the width to a whole number of vectors.
 struct TracedRow
 {
     explicit TracedRow(int width);
+    void put(std::size_t i, const SourcePixels &p)
+    {
+        x0[i] = p.x0;
+        y0[i] = p.y0;
+        x1[i] = p.x1;
+        y1[i] = p.y1;
+    }
     std::vector<std::int32_t> x0, y0, x1, y1;
 };
 
